@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the build and test dependencies, fetches the icon fonts and builds everything.
+# Idempotent and unattended; run as root or as a user with sudo.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+packages=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev libspdlog-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev
+  libcpp-httplib-dev libsodium-dev libsqlite3-dev libssl-dev
+  dbus dbus-x11 gnome-keyring libsecret-tools
+  xvfb xauth fonts-dejavu-core ca-certificates
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+command -v npm >/dev/null || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+fonts=third_party/fontawesome
+if [ ! -f "$fonts/fa-solid-900.ttf" ]; then
+  tmp=$(mktemp -d)
+  (cd "$tmp" && npm pack --silent @fortawesome/fontawesome-free@6.7.2 >/dev/null)
+  mkdir -p "$fonts"
+  tar -xzf "$tmp"/fortawesome-fontawesome-free-6.7.2.tgz -C "$tmp"
+  cp "$tmp"/package/webfonts/fa-{brands-400,regular-400,solid-900}.ttf "$tmp"/package/LICENSE.txt "$fonts"/
+  rm -rf "$tmp"
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j2

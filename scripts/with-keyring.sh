@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs a command inside a private D-Bus session with an unlocked gnome-keyring, so that
+# secure storage works on machines without a desktop session (CI, containers).
+set -euo pipefail
+if [ -z "${CORVANE_IN_KEYRING_SESSION:-}" ]; then
+  export CORVANE_IN_KEYRING_SESSION=1
+  exec dbus-run-session -- "$0" "$@"
+fi
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run"
+mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+eval "$(printf 'keyring' | gnome-keyring-daemon --unlock --components=secrets)"
+export GNOME_KEYRING_CONTROL
+"$@"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/dot_env.h"
+#include "platform/logging.h"
+#include "platform/router.h"
+
+#include <QMainWindow>
+#include <memory>
+
+namespace corvane {
+
+// The composition root: creates each long-lived member once, on first use, and shows the
+// router's pages in the main window.
+class App {
+public:
+    explicit App(const DotEnv& env);
+
+    Router& router();
+    QMainWindow& window();
+    void show();
+
+private:
+    std::optional<QString> redirect(const QString& target) const;
+
+    const DotEnv& _env;
+    std::unique_ptr<QMainWindow> _window;
+    std::unique_ptr<Router> _router;
+    Logger _log{"App"};
+};
+
+} // namespace corvane

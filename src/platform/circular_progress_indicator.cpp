@@ -1,0 +1,35 @@
+#include "platform/circular_progress_indicator.h"
+
+#include <QPainter>
+
+namespace corvane {
+
+CircularProgressIndicator::CircularProgressIndicator(QWidget* parent) : QWidget(parent) {
+    setAccessibleName(QStringLiteral("Loading"));
+    setFixedSize(sizeHint());
+    _tick.setInterval(16);
+    connect(&_tick, &QTimer::timeout, this, [this] {
+        _angle = (_angle + 6) % 360;
+        update();
+    });
+}
+
+void CircularProgressIndicator::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 4, Qt::SolidLine, Qt::RoundCap));
+    const QRectF ring = QRectF(rect()).adjusted(4, 4, -4, -4);
+    painter.drawArc(ring, -_angle * 16, 270 * 16);
+}
+
+void CircularProgressIndicator::showEvent(QShowEvent* event) {
+    _tick.start();
+    QWidget::showEvent(event);
+}
+
+void CircularProgressIndicator::hideEvent(QHideEvent* event) {
+    _tick.stop();
+    QWidget::hideEvent(event);
+}
+
+} // namespace corvane

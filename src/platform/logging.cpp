@@ -1,0 +1,106 @@
+#include "platform/logging.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <cstdio>
+#include <spdlog/sinks/dist_sink.h>
+#include <spdlog/spdlog.h>
+
+namespace corvane {
+namespace {
+
+std::shared_ptr<spdlog::sinks::dist_sink_mt> sharedSink() {
+    static const auto sink = std::make_shared<spdlog::sinks::dist_sink_mt>();
+    return sink;
+}
+
+QString messageOf(const spdlog::details::log_msg& msg) {
+    return QString::fromUtf8(msg.payload.data(), static_cast<qsizetype>(msg.payload.size()));
+}
+
+class ConsoleSink : public spdlog::sinks::base_sink<std::mutex> {
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        const QByteArray line = formatLogLine(msg.level, msg.time, messageOf(msg)).toUtf8();
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    void flush_() override { std::fflush(stdout); }
+};
+
+} // namespace
+
+QString levelName(spdlog::level::level_enum level) {
+    switch (level) {
+    case spdlog::level::trace: return QStringLiteral("FINEST");
+    case spdlog::level::debug: return QStringLiteral("FINE");
+    case spdlog::level::info: return QStringLiteral("INFO");
+    case spdlog::level::warn: return QStringLiteral("WARNING");
+    case spdlog::level::err: return QStringLiteral("SEVERE");
+    case spdlog::level::critical: return QStringLiteral("SHOUT");
+    default: return QStringLiteral("OFF");
+    }
+}
+
+QString formatLogLine(spdlog::level::level_enum level, std::chrono::system_clock::time_point time,
+                      const QString& message) {
+    using namespace std::chrono;
+    const auto sinceEpoch = duration_cast<microseconds>(time.time_since_epoch());
+    const auto micros = sinceEpoch.count() % 1000;
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(duration_cast<milliseconds>(sinceEpoch).count());
+    QString stamp = local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (micros != 0)
+        stamp += QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
+    return levelName(level) + QStringLiteral(": ") + stamp + QStringLiteral(": ") + message;
+}
+
+Logger::Logger(const char* name) {
+    _logger = spdlog::get(name);
+    if (!_logger) {
+        _logger = std::make_shared<spdlog::logger>(name, sharedSink());
+        _logger->set_level(spdlog::level::trace);
+        spdlog::register_logger(_logger);
+    }
+}
+
+void Logger::log(spdlog::level::level_enum level, const QString& message) const {
+    const QByteArray utf8 = message.toUtf8();
+    _logger->log(level, spdlog::string_view_t(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+namespace logging {
+void attachSink(std::shared_ptr<spdlog::sinks::sink> sink) { sharedSink()->add_sink(std::move(sink)); }
+void detachSink(const std::shared_ptr<spdlog::sinks::sink>& sink) { sharedSink()->remove_sink(sink); }
+void attachConsole() { attachSink(std::make_shared<ConsoleSink>()); }
+} // namespace logging
+
+void CapturingSink::sink_it_(const spdlog::details::log_msg& msg) {
+    const QString message = messageOf(msg);
+    std::lock_guard lock(_recordsMutex);
+    _records.push_back({msg.level, message, formatLogLine(msg.level, msg.time, message)});
+}
+
+std::vector<LogRecord> CapturingSink::records() const {
+    std::lock_guard lock(_recordsMutex);
+    return _records;
+}
+
+QStringList CapturingSink::messages() const {
+    QStringList out;
+    for (const auto& record : records())
+        out << record.message;
+    return out;
+}
+
+QString CapturingSink::text() const {
+    QStringList lines;
+    for (const auto& record : records())
+        lines << record.line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+ScopedLogCapture::ScopedLogCapture() : _sink(std::make_shared<CapturingSink>()) { logging::attachSink(_sink); }
+ScopedLogCapture::~ScopedLogCapture() { logging::detachSink(_sink); }
+
+} // namespace corvane

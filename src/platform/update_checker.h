@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/exception.h"
+#include "platform/logging.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <QVersionNumber>
+#include <chrono>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace corvane {
+
+class UpdateFeedException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+struct UpdateInfo {
+    QVersionNumber version;
+    QUrl downloadPage;
+    bool operator==(const UpdateInfo&) const = default;
+};
+
+// The newest release that an RSS appcast lists; nothing for a feed without releases.
+std::optional<UpdateInfo> newestRelease(const QByteArray& feed);
+
+// Reads the update feed now and on a schedule and announces a newer release; it never downloads
+// or runs anything.
+class UpdateChecker : public QObject {
+    Q_OBJECT
+public:
+    explicit UpdateChecker(QVersionNumber currentVersion, QObject* parent = nullptr);
+
+    void setFeedUrl(const QUrl& url);
+    // Starts a check; the outcome arrives later as updateAvailable or a warning in the log.
+    void checkForUpdates();
+    void setScheduledCheckInterval(std::chrono::seconds interval);
+    void setTransferTimeout(std::chrono::milliseconds timeout) { _transferTimeout = timeout; }
+
+    // The newer release, if any; a failure is logged and gives nothing.
+    QCoro::Task<std::optional<UpdateInfo>> check();
+
+Q_SIGNALS:
+    void updateAvailable(const corvane::UpdateInfo& update);
+
+private:
+    QCoro::Task<QByteArray> fetchFeed();
+
+    QVersionNumber _currentVersion;
+    QUrl _feedUrl;
+    QNetworkAccessManager _network;
+    QTimer _schedule;
+    std::chrono::milliseconds _transferTimeout{30000};
+    Logger _log{"UpdateChecker"};
+};
+
+} // namespace corvane

@@ -1,0 +1,15 @@
+#include "screens/splash/splash_page.h"
+
+#include "platform/circular_progress_indicator.h"
+
+#include <QGridLayout>
+
+namespace corvane {
+
+SplashPage::SplashPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("splashPage"));
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new CircularProgressIndicator(this), 0, 0, Qt::AlignCenter);
+}
+
+} // namespace corvane

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWidget>
+
+namespace corvane {
+
+// Shown while the authentication state is being decided.
+class SplashPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SplashPage(QWidget* parent = nullptr);
+};
+
+} // namespace corvane

@@ -1,0 +1,89 @@
+#include "platform/dot_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+class DotEnvFiles : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& content) {
+        const QString path = _dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+    QString missing() const { return _dir.filePath(QStringLiteral("absent.env")); }
+
+    QTemporaryDir _dir;
+    DotEnv _env;
+};
+
+} // namespace
+
+TEST_F(DotEnvFiles, ReadsValuesSkippingCommentsAndBlankLinesAndStrippingQuotes) {
+    _env.load(write(QStringLiteral(".env"), "# services\n\nAUTH_API_URL=http://a:1/x\n"
+                                            "  USER_API_URL = \"http://u\"  \nUPDATE_FEED_URL='http://f=1'\r\nEMPTY=\n"));
+    EXPECT_EQ(_env.require(QStringLiteral("AUTH_API_URL")), QStringLiteral("http://a:1/x"));
+    EXPECT_EQ(_env.require(QStringLiteral("USER_API_URL")), QStringLiteral("http://u"));
+    EXPECT_EQ(_env.require(QStringLiteral("UPDATE_FEED_URL")), QStringLiteral("http://f=1"));
+    EXPECT_EQ(_env.value(QStringLiteral("EMPTY")), QString());
+}
+
+TEST_F(DotEnvFiles, MissingKeyNamesTheKey) {
+    _env.load(write(QStringLiteral(".env"), "AUTH_API_URL=http://a\n"));
+    try {
+        _env.require(QStringLiteral("USER_API_URL"));
+        FAIL() << "expected an exception";
+    } catch (const EnvFileException& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("USER_API_URL variable not found. A non-null fallback is required for missing entries"));
+    }
+}
+
+TEST_F(DotEnvFiles, EmptyValueIsRefused) {
+    _env.load(write(QStringLiteral(".env"), "AUTH_API_URL=\n"));
+    EXPECT_THROW(_env.require(QStringLiteral("AUTH_API_URL")), EnvFileException);
+}
+
+TEST_F(DotEnvFiles, SecondLoadClearsTheFirst) {
+    _env.load(write(QStringLiteral("one.env"), "A=1\nB=2\n"));
+    _env.load(write(QStringLiteral("two.env"), "A=3\n"));
+    EXPECT_EQ(_env.value(QStringLiteral("A")), QStringLiteral("3"));
+    EXPECT_FALSE(_env.value(QStringLiteral("B")));
+}
+
+TEST_F(DotEnvFiles, LoadFirstTakesTheFirstExistingCandidate) {
+    const QString second = write(QStringLiteral("second.env"), "A=second\n");
+    const QString third = write(QStringLiteral("third.env"), "A=third\n");
+    _env.loadFirst({missing(), second, third});
+    EXPECT_EQ(_env.value(QStringLiteral("A")), QStringLiteral("second"));
+}
+
+TEST_F(DotEnvFiles, UnreadableInputEndsWithAClearError) {
+    struct Case {
+        const char* name;
+        std::function<void()> load;
+        const char* messageContains;
+    };
+    const std::vector<Case> cases = {
+        {"no file", [&] { _env.loadFirst({missing()}); }, ".env not found"},
+        {"empty file", [&] { _env.load(write(QStringLiteral("empty.env"), "# nothing\n\n")); }, "holds no entries"},
+        {"garbage line", [&] { _env.load(write(QStringLiteral("bad.env"), "A=1\n<html>\n")); }, "line 2: expected KEY=value"},
+        {"key without equals", [&] { _env.load(write(QStringLiteral("bare.env"), "AUTH_API_URL\n")); }, "line 1"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.load();
+            ADD_FAILURE() << c.name << ": expected an exception";
+        } catch (const EnvFileException& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.messageContains)))
+                << c.name << ": " << error.what();
+        }
+    }
+}

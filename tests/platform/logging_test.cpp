@@ -1,0 +1,57 @@
+#include "platform/logging.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using namespace std::chrono;
+
+namespace {
+
+system_clock::time_point localTime(int hour, int minute, int second, int millis, int micros) {
+    const QDateTime local(QDate(2026, 3, 4), QTime(hour, minute, second, millis));
+    return system_clock::time_point(milliseconds(local.toMSecsSinceEpoch()) + microseconds(micros));
+}
+
+} // namespace
+
+TEST(LogLineFormat, PrintsLevelLocalTimeAndMessage) {
+    struct Case {
+        spdlog::level::level_enum level;
+        int micros;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {spdlog::level::info, 0, "INFO: 2026-03-04 09:05:07.042: Logging in"},
+        {spdlog::level::trace, 7, "FINEST: 2026-03-04 09:05:07.042007: Logging in"},
+        {spdlog::level::debug, 0, "FINE: 2026-03-04 09:05:07.042: Logging in"},
+        {spdlog::level::warn, 999, "WARNING: 2026-03-04 09:05:07.042999: Logging in"},
+        {spdlog::level::err, 0, "SEVERE: 2026-03-04 09:05:07.042: Logging in"},
+        {spdlog::level::critical, 0, "SHOUT: 2026-03-04 09:05:07.042: Logging in"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatLogLine(c.level, localTime(9, 5, 7, 42, c.micros), QStringLiteral("Logging in")).toStdString(),
+                  c.expected);
+    }
+}
+
+TEST(Logger, DeliversEveryLevelToAttachedSinksSynchronously) {
+    const ScopedLogCapture capture;
+    const Logger log("LoggingTest");
+    log.finest(QStringLiteral("a"));
+    log.fine(QStringLiteral("b"));
+    log.info(QStringLiteral("c"));
+    log.warning(QStringLiteral("d"));
+    log.severe(QStringLiteral("e"));
+    log.shout(QStringLiteral("f"));
+    EXPECT_EQ(capture->messages(), QStringList({"a", "b", "c", "d", "e", "f"}));
+    EXPECT_TRUE(capture->records().back().line.startsWith(QStringLiteral("SHOUT: ")));
+    EXPECT_TRUE(capture->records().back().line.endsWith(QStringLiteral(": f")));
+}
+
+TEST(Logger, SameNameSharesOneLogger) {
+    const ScopedLogCapture capture;
+    Logger("Shared").info(QStringLiteral("one"));
+    Logger("Shared").info(QStringLiteral("two"));
+    EXPECT_EQ(capture->messages(), QStringList({"one", "two"}));
+}

@@ -1,0 +1,112 @@
+#include "platform/update_checker.h"
+#include "support/scripted_http_server.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using namespace corvane::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray appcast(const QByteArrayList& versions) {
+    QByteArray items;
+    for (const QByteArray& version : versions)
+        items += "<item><title>Corvane " + version + "</title><link>https://example.org/corvane/" + version +
+                 "</link><enclosure url=\"https://example.org/corvane-" + version +
+                 ".tar.gz\" sparkle:version=\"" + version + "\" length=\"1\" type=\"application/octet-stream\"/></item>";
+    return "<?xml version=\"1.0\"?><rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
+           "<channel><title>Corvane</title>" +
+           items + "</channel></rss>";
+}
+
+class UpdateCheckerAgainstFeed : public ::testing::Test {
+protected:
+    UpdateCheckerAgainstFeed() : checker(QVersionNumber(1, 2, 0)) {
+        checker.setFeedUrl(server.baseUrl().resolved(QUrl(QStringLiteral("/appcast.xml"))));
+    }
+    std::optional<UpdateInfo> checkNow() { return QCoro::waitFor(checker.check()); }
+
+    ScriptedHttpServer server;
+    UpdateChecker checker;
+    ScopedLogCapture capture;
+};
+
+} // namespace
+
+TEST_F(UpdateCheckerAgainstFeed, NewerReleaseIsAnnouncedWithItsDownloadPage) {
+    server.on("GET", QStringLiteral("/appcast.xml"), CannedResponse{200, appcast({"1.1.0", "1.3.1", "1.2.5"}), "application/rss+xml"});
+    QSignalSpy announced(&checker, &UpdateChecker::updateAvailable);
+    const auto update = checkNow();
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->version, QVersionNumber(1, 3, 1));
+    EXPECT_EQ(update->downloadPage, QUrl(QStringLiteral("https://example.org/corvane/1.3.1")));
+    EXPECT_EQ(announced.size(), 1);
+}
+
+TEST_F(UpdateCheckerAgainstFeed, SameOrOlderVersionChangesNothing) {
+    server.on("GET", QStringLiteral("/appcast.xml"), CannedResponse{200, appcast({"1.0.0", "1.2.0"}), "application/rss+xml"});
+    QSignalSpy announced(&checker, &UpdateChecker::updateAvailable);
+    EXPECT_FALSE(checkNow());
+    EXPECT_EQ(announced.size(), 0);
+    EXPECT_TRUE(capture->records().empty());
+}
+
+TEST_F(UpdateCheckerAgainstFeed, BadFeedsLogOneWarningAndAnnounceNothing) {
+    const std::vector<std::pair<const char*, CannedResponse>> cases = {
+        {"html page", CannedResponse{200, "<!DOCTYPE html><html><body>hi</body></html>", "text/html"}},
+        {"broken xml", CannedResponse{200, "<rss><channel><item>", "application/rss+xml"}},
+        {"not found", CannedResponse::text(404, "missing")},
+        {"server error", CannedResponse::text(500, "oops")},
+    };
+    QSignalSpy announced(&checker, &UpdateChecker::updateAvailable);
+    for (const auto& [name, response] : cases) {
+        ScriptedHttpServer feed;
+        feed.on("GET", QStringLiteral("/appcast.xml"), response);
+        checker.setFeedUrl(feed.baseUrl().resolved(QUrl(QStringLiteral("/appcast.xml"))));
+        const ScopedLogCapture perCase;
+        EXPECT_FALSE(checkNow()) << name;
+        ASSERT_EQ(perCase->records().size(), 1u) << name;
+        EXPECT_EQ(perCase->records()[0].level, spdlog::level::warn) << name;
+        EXPECT_TRUE(perCase->records()[0].message.startsWith(QStringLiteral("Update check failed: "))) << name;
+    }
+    EXPECT_EQ(announced.size(), 0);
+}
+
+TEST_F(UpdateCheckerAgainstFeed, UnreachableFeedLogsOneWarning) {
+    quint16 closedPort;
+    {
+        ScriptedHttpServer gone;
+        closedPort = gone.port();
+    }
+    checker.setFeedUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(closedPort)));
+    EXPECT_FALSE(checkNow());
+    ASSERT_EQ(capture->records().size(), 1u);
+    EXPECT_EQ(capture->records()[0].level, spdlog::level::warn);
+}
+
+TEST_F(UpdateCheckerAgainstFeed, SilentFeedTimesOut) {
+    server.on("GET", QStringLiteral("/appcast.xml"), CannedResponse::silent());
+    checker.setTransferTimeout(200ms);
+    EXPECT_FALSE(checkNow());
+    ASSERT_EQ(capture->records().size(), 1u);
+    EXPECT_EQ(capture->records()[0].level, spdlog::level::warn);
+}
+
+TEST(UpdateFeedUrl, RefusesWhatIsNotAnHttpUrl) {
+    UpdateChecker checker(QVersionNumber(1));
+    for (const char* url : {"not a url", "", "file:///etc/passwd", "ftp://example.org/feed", "http://"})
+        EXPECT_THROW(checker.setFeedUrl(QUrl(QString::fromUtf8(url))), UpdateFeedException) << url;
+}
+
+TEST(UpdateFeed, SkipsItemsWithoutVersionOrWebLink) {
+    const QByteArray feed = "<rss><channel>"
+                            "<item><title>no version</title><link>https://e.org/9</link></item>"
+                            "<item><version>7.0</version><link>javascript:alert(1)</link></item>"
+                            "<item><version>2.0</version><link>https://e.org/2</link></item>"
+                            "</channel></rss>";
+    const auto newest = newestRelease(feed);
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->version, QVersionNumber(2, 0));
+}
