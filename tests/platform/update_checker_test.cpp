@@ -1,5 +1,6 @@
 #include "platform/update_checker.h"
 #include "support/scripted_http_server.h"
+#include "support/wait.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ protected:
     UpdateCheckerAgainstFeed() : checker(QVersionNumber(1, 2, 0)) {
         checker.setFeedUrl(server.baseUrl().resolved(QUrl(QStringLiteral("/appcast.xml"))));
     }
-    std::optional<UpdateInfo> checkNow() { return QCoro::waitFor(checker.check()); }
+    std::optional<UpdateInfo> checkNow() { return test::await(checker.check()); }
 
     ScriptedHttpServer server;
     UpdateChecker checker;

@@ -44,7 +44,11 @@ QUrl ScriptedHttpServer::baseUrl() const {
 }
 
 void ScriptedHttpServer::on(const QByteArray& method, const QString& path, CannedResponse response) {
-    _script[{method, path}].append(std::move(response));
+    on(method, path, QList<CannedResponse>{std::move(response)});
+}
+
+void ScriptedHttpServer::on(const QByteArray& method, const QString& path, QList<CannedResponse> responses) {
+    _script[{method, path}] = std::move(responses);
 }
 
 QList<RecordedRequest> ScriptedHttpServer::requestsTo(const QString& path) const {

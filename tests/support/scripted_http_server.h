@@ -37,7 +37,7 @@ struct CannedResponse {
 };
 
 // A real HTTP/1.1 server on 127.0.0.1 that records every request and plays canned answers.
-// Answers queued for one method and path are played in order; the last one repeats.
+// Each method and path has a script of answers played in order; the last one repeats.
 class ScriptedHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +46,9 @@ public:
     QUrl baseUrl() const;
     quint16 port() const { return _server.serverPort(); }
 
+    // Replaces the script of method and path by one answer, or by answers played in order.
     void on(const QByteArray& method, const QString& path, CannedResponse response);
+    void on(const QByteArray& method, const QString& path, QList<CannedResponse> responses);
     const QList<RecordedRequest>& requests() const { return _requests; }
     QList<RecordedRequest> requestsTo(const QString& path) const;
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/exception.h"
+
+namespace corvane {
+
+// A request that could not be sent or whose answer did not arrive whole.
+class ClientException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+} // namespace corvane

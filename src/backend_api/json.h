@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+namespace corvane {
+
+using Json = nlohmann::ordered_json;
+
+// A successful answer whose JSON does not fit the declared result. Deliberately not a
+// corvane::Exception: callers that catch the typed failures must not swallow a malformed answer.
+class JsonTypeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace json {
+
+std::optional<QString> text(const Json& object, const char* key);
+std::optional<qint64> integer(const Json& object, const char* key);
+Json from(const std::optional<QString>& value);
+Json from(const QString& value);
+Json from(const std::optional<qint64>& value);
+QString toQString(const std::string& value);
+
+} // namespace json
+
+// Decoding picks the model's decodeJson overload by argument-dependent lookup; a model without
+// one does not compile.
+template <typename T>
+T fromJson(const Json& object) {
+    if (!object.is_object())
+        throw JsonTypeError(std::string("expected a JSON object for ") + T::typeName);
+    return decodeJson(object, std::type_identity<T>{});
+}
+
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+// The declared result of an operation, from a successful JSON body.
+template <typename T>
+T decodeResult(const Json& value) {
+    if constexpr (std::is_same_v<T, Json>) {
+        return value;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!value.is_boolean())
+            throw JsonTypeError("expected a JSON boolean");
+        return value.get<bool>();
+    } else if constexpr (IsVector<T>::value) {
+        if (!value.is_array())
+            throw JsonTypeError("expected a JSON array");
+        T items;
+        for (const Json& element : value)
+            if (!element.is_null())
+                items.push_back(fromJson<typename T::value_type>(element));
+        return items;
+    } else {
+        return fromJson<T>(value);
+    }
+}
+
+} // namespace corvane

@@ -1,0 +1,70 @@
+#include "backend_api/service_client.h"
+
+#include "backend_api/client_exception.h"
+#include "platform/delete_later.h"
+
+#include <QNetworkReply>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace corvane {
+namespace {
+
+// Qt reports an HTTP error status as a content, protocol or server error, and the answer is whole;
+// network and proxy errors (below 200) and a broken protocol mean it did not arrive.
+bool isWholeAnswer(QNetworkReply::NetworkError error) {
+    return error == QNetworkReply::NoError || (static_cast<int>(error) >= 200 && error != QNetworkReply::ProtocolFailure);
+}
+
+QString transportMessage(const QNetworkReply& reply) {
+    if (reply.error() == QNetworkReply::OperationCanceledError)
+        return QStringLiteral("Connection timed out: ") + reply.request().url().toString();
+    return reply.errorString();
+}
+
+} // namespace
+
+ServiceClient::ServiceClient(const QString& baseUrl, std::vector<std::unique_ptr<RequestInterceptor>> interceptors)
+    : _baseUrl(baseUrl), _interceptors(std::move(interceptors)) {}
+
+HttpRequest ServiceClient::prepare(QByteArray method, const QString& endpointPath, const std::optional<Json>& body) const {
+    HttpRequest request{std::move(method), joinUrl(_baseUrl, endpointPath), {}, std::nullopt};
+    if (body) {
+        request.headers.set("content-type", "application/json");
+        request.body = QByteArray::fromStdString(body->dump());
+    }
+    return request;
+}
+
+QCoro::Task<HttpRequest> ServiceClient::intercepted(HttpRequest request) {
+    for (const auto& interceptor : _interceptors)
+        request = co_await interceptor->onRequest(std::move(request));
+    co_return request;
+}
+
+QCoro::Task<ServiceClient::RawAnswer> ServiceClient::transmit(HttpRequest request) {
+    QNetworkRequest outgoing(request.url);
+    for (const auto& [name, value] : request.headers.entries()) {
+        const bool needsCharset = name.compare("content-type", Qt::CaseInsensitive) == 0 && !value.contains("charset");
+        outgoing.setRawHeader(name, needsCharset ? value + "; charset=utf-8" : value);
+    }
+    outgoing.setTransferTimeout(static_cast<int>(_timeout.count()));
+    QNetworkReply* sent = request.method == "GET" && !request.body
+                              ? _network.get(outgoing)
+                              : _network.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray()));
+    const LaterDeleted<QNetworkReply> reply(co_await sent);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || !isWholeAnswer(reply->error()))
+        throw ClientException(transportMessage(*reply));
+    co_return RawAnswer{status.toInt(), reply->readAll()};
+}
+
+std::optional<Json> ServiceClient::parse(const QByteArray& body) const {
+    Json value = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    if (value.is_discarded()) {
+        _log.warning(QStringLiteral("Response body is not valid JSON; it is kept as text"));
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace corvane

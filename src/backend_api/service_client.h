@@ -1,0 +1,64 @@
+#pragma once
+
+#include "backend_api/http_request.h"
+#include "backend_api/json.h"
+#include "backend_api/request_interceptor.h"
+#include "backend_api/response.h"
+#include "platform/logging.h"
+
+#include <QNetworkAccessManager>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace corvane {
+
+// One service's HTTP client: joins paths to the base URL, encodes JSON bodies, runs the request
+// interceptors in order, and decodes successful JSON answers into the declared result. It never
+// raises on an error status; a request that gets no HTTP answer raises a ClientException.
+class ServiceClient {
+public:
+    static constexpr std::chrono::milliseconds defaultTimeout{30000};
+
+    ServiceClient(const QString& baseUrl, std::vector<std::unique_ptr<RequestInterceptor>> interceptors);
+
+    const QUrl& baseUrl() const { return _baseUrl; }
+    void setTimeout(std::chrono::milliseconds timeout) { _timeout = timeout; }
+
+    template <typename T>
+    QCoro::Task<Response<T>> send(QByteArray method, QString endpointPath, std::optional<Json> body = std::nullopt) {
+        HttpRequest request = co_await intercepted(prepare(std::move(method), endpointPath, body));
+        const QString requestText = request.toString();
+        const RawAnswer answer = co_await transmit(std::move(request));
+        co_return convert<T>(answer, requestText);
+    }
+
+private:
+    struct RawAnswer {
+        int statusCode;
+        QByteArray body;
+    };
+
+    HttpRequest prepare(QByteArray method, const QString& endpointPath, const std::optional<Json>& body) const;
+    QCoro::Task<HttpRequest> intercepted(HttpRequest request);
+    QCoro::Task<RawAnswer> transmit(HttpRequest request);
+    std::optional<Json> parse(const QByteArray& body) const;
+
+    template <typename T>
+    Response<T> convert(const RawAnswer& answer, const QString& requestText) const {
+        Response<T> response{answer.statusCode, std::nullopt, std::nullopt, requestText};
+        if (!response.isSuccessful())
+            response.error = QString::fromUtf8(answer.body);
+        else if (!answer.body.isEmpty())
+            response.body = decodeResult<T>(parse(answer.body).value_or(Json(answer.body.toStdString())));
+        return response;
+    }
+
+    QUrl _baseUrl;
+    std::vector<std::unique_ptr<RequestInterceptor>> _interceptors;
+    QNetworkAccessManager _network;
+    std::chrono::milliseconds _timeout = defaultTimeout;
+    Logger _log{"HttpClient"};
+};
+
+} // namespace corvane
