@@ -6,6 +6,9 @@ using namespace corvane::test;
 class RequestBodies : public PipelineFixture {};
 
 TEST_F(RequestBodies, EveryModelWritesItsKeysInOrderAndNullsAsNull) {
+    SessionInfoResponse unknownClient;
+    unknownClient.id = QStringLiteral("s");
+    unknownClient.clientType = SessionInfoResponseClientType::generatedUnknown;
     struct Case {
         const char* name;
         Json body;
@@ -27,7 +30,7 @@ TEST_F(RequestBodies, EveryModelWritesItsKeysInOrderAndNullsAsNull) {
         {"verify", toJson(VerifyEmailRequest{"tok"}), R"({"verificationToken":"tok"})"},
         {"profile update without first name", toJson(UpdateUserProfileRequest{"nick", std::nullopt, "Lee"}),
          R"({"displayName":"nick","firstName":null,"lastName":"Lee"})"},
-        {"session with unknown client", toJson(SessionInfoResponse{.id = "s", .clientType = SessionInfoResponseClientType::generatedUnknown}),
+        {"session with unknown client", toJson(unknownClient),
          R"({"id":"s","clientType":null,"browser":null,"browserVersion":null,"operatingSystem":null,"start":null,"lastAccess":null})"},
     };
     for (const Case& c : cases)

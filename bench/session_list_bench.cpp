@@ -1,0 +1,105 @@
+// Client-side cost of fetching and decoding 1,000 sessions through the service pipeline, against a
+// bare QNetworkAccessManager GET of the same bytes plus a plain JSON parse, measured in one run.
+#include "backend_api/generated/auth_api.h"
+#include "backend_api/interceptors/auth_interceptor.h"
+#include "backend_api/interceptors/headers_interceptor.h"
+#include "platform/delete_later.h"
+#include "support/scripted_http_server.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkReply>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <qcoro/qcoronetworkreply.h>
+#include <QThread>
+
+using namespace corvane;
+
+namespace {
+
+constexpr int sessions = 1000;
+constexpr int rounds = 200;
+
+std::string sessionListJson() {
+    Json list = Json::array();
+    for (int i = 0; i < sessions; ++i)
+        list.push_back({{"id", "session-" + std::to_string(i)}, {"clientType", "corvane"}, {"browser", "Firefox"},
+                        {"browserVersion", "128.0"}, {"operatingSystem", "Linux"}, {"start", 1700000000000 + i},
+                        {"lastAccess", 1700000500000 + i}});
+    return list.dump();
+}
+
+QCoro::Task<size_t> bareFetch(QNetworkAccessManager& network, QUrl url) {
+    const LaterDeleted<QNetworkReply> reply(co_await network.get(QNetworkRequest(url)));
+    const QByteArray body = reply->readAll();
+    co_return Json::parse(body.constBegin(), body.constEnd()).size();
+}
+
+QCoro::Task<size_t> pipelineFetch(AuthApi& api) { co_return (co_await api.authSessionsGet()).bodyOrThrow().size(); }
+
+double median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+QCoro::Task<> run(QUrl base) {
+    QNetworkAccessManager network;
+    std::vector<std::unique_ptr<RequestInterceptor>> interceptors;
+    interceptors.push_back(std::make_unique<HeadersInterceptor>());
+    interceptors.push_back(std::make_unique<AuthInterceptor>([]() -> QCoro::Task<std::optional<QString>> {
+        co_return std::optional<QString>(QStringLiteral("bench-token"));
+    }));
+    ServiceClient client(base.toString(), std::move(interceptors));
+    AuthApi api = AuthApi::create(client);
+    const QUrl sessionsUrl = joinUrl(base, QStringLiteral("/auth/sessions"));
+
+    std::vector<double> bare, pipeline;
+    QElapsedTimer timer;
+    for (int round = 0; round < rounds; ++round) {
+        timer.start();
+        const size_t bareCount = co_await bareFetch(network, sessionsUrl);
+        bare.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        timer.start();
+        const size_t pipelineCount = co_await pipelineFetch(api);
+        pipeline.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (bareCount != sessions || pipelineCount != sessions)
+            throw std::runtime_error("wrong session count");
+    }
+    std::printf("bare GET + JSON parse: median %.3f ms\n", median(bare));
+    std::printf("pipeline + decode:     median %.3f ms\n", median(pipeline));
+    std::printf("ratio: %.2f\n", median(pipeline) / median(bare));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    // The server answers from its own thread, so the figures are the client's cost.
+    QThread serverThread;
+    serverThread.start();
+    QObject serverAnchor;
+    serverAnchor.moveToThread(&serverThread);
+    std::unique_ptr<test::ScriptedHttpServer> server;
+    QMetaObject::invokeMethod(&serverAnchor, [&] {
+        server = std::make_unique<test::ScriptedHttpServer>();
+        server->on("GET", QStringLiteral("/auth/sessions"), test::CannedResponse::json(200, QByteArray::fromStdString(sessionListJson())));
+    }, Qt::BlockingQueuedConnection);
+
+    int status = 0;
+    [](QUrl base, int& result) -> QCoro::Task<> {
+        try {
+            co_await run(base);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+            result = 1;
+        }
+        QCoreApplication::quit();
+    }(server->baseUrl(), status);
+    QCoreApplication::exec();
+    QMetaObject::invokeMethod(&serverAnchor, [&] { server.reset(); }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+    return status;
+}
