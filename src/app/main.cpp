@@ -2,11 +2,13 @@
 #include "platform/dot_env.h"
 #include "platform/icons.h"
 #include "platform/logging.h"
+#include "platform/secure_storage.h"
 #include "platform/update_checker.h"
 #include "platform/update_dialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 using namespace corvane;
 using namespace std::chrono_literals;
@@ -21,6 +23,26 @@ int failStartup(QApplication& application, const Logger& log, const QString& rea
     box->open();
     application.exec();
     return 1;
+}
+
+// Without a keyring nobody stays signed in; say so once, and let everything else go on.
+QCoro::Task<> warnIfSecureStorageUnavailable(QWidget* window) {
+    const QPointer<QWidget> parent(window);
+    try {
+        const SecureStorage storage(QStringLiteral("corvane"));
+        auto probing = storage.probe();
+        co_await std::move(probing);
+    } catch (const SecureStorageException& error) {
+        Logger("Main").warning(error.message());
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Secure storage unavailable"),
+                                    QStringLiteral("Secure storage is unavailable, so Corvane cannot keep you signed in. "
+                                                   "A keyring service (GNOME Keyring or KWallet) is needed to stay "
+                                                   "signed in.\n\n") +
+                                        error.message(),
+                                    QMessageBox::Ok, parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
 }
 
 } // namespace
@@ -46,6 +68,7 @@ int main(int argc, char* argv[]) {
         updateChecker.setScheduledCheckInterval(3600s);
         app = std::make_unique<App>(env);
         app->show();
+        warnIfSecureStorageUnavailable(&app->window());
     } catch (const std::exception& error) {
         return failStartup(application, log, QString::fromUtf8(error.what()));
     }

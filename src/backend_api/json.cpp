@@ -21,7 +21,7 @@ std::optional<QString> text(const Json& object, const char* key) {
     if (!value)
         return std::nullopt;
     if (!value->is_string())
-        throw JsonTypeError(std::string("expected text in \"") + key + '"');
+        throw MalformedResponseError(std::string("expected text in \"") + key + '"');
     return toQString(value->get_ref<const std::string&>());
 }
 
@@ -33,7 +33,7 @@ std::optional<qint64> integer(const Json& object, const char* key) {
         return value->get<qint64>();
     if (value->is_number_float())
         return static_cast<qint64>(std::trunc(value->get<double>()));
-    throw JsonTypeError(std::string("expected a number in \"") + key + '"');
+    throw MalformedResponseError(std::string("expected a number in \"") + key + '"');
 }
 
 Json from(const std::optional<QString>& value) { return value ? from(*value) : Json(nullptr); }

@@ -11,9 +11,9 @@ namespace corvane {
 
 using Json = nlohmann::ordered_json;
 
-// A successful answer whose JSON does not fit the declared result. Deliberately not a
-// corvane::Exception: callers that catch the typed failures must not swallow a malformed answer.
-class JsonTypeError : public std::runtime_error {
+// A successful answer that does not fit the declared result. Deliberately not a corvane::Exception:
+// callers that catch the typed failures must not swallow a malformed answer.
+class MalformedResponseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -34,7 +34,7 @@ QString toQString(const std::string& value);
 template <typename T>
 T fromJson(const Json& object) {
     if (!object.is_object())
-        throw JsonTypeError(std::string("expected a JSON object for ") + T::typeName);
+        throw MalformedResponseError(std::string("expected a JSON object for ") + T::typeName);
     return decodeJson(object, std::type_identity<T>{});
 }
 
@@ -50,11 +50,11 @@ T decodeResult(const Json& value) {
         return value;
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!value.is_boolean())
-            throw JsonTypeError("expected a JSON boolean");
+            throw MalformedResponseError("expected a JSON boolean");
         return value.get<bool>();
     } else if constexpr (IsVector<T>::value) {
         if (!value.is_array())
-            throw JsonTypeError("expected a JSON array");
+            throw MalformedResponseError("expected a JSON array");
         T items;
         for (const Json& element : value)
             if (!element.is_null())

@@ -2,8 +2,11 @@
 
 #include "platform/exception.h"
 
+#include "backend_api/json.h"
+
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -32,5 +35,23 @@ struct Response {
                                      .arg(error.value_or(QStringLiteral("null"))));
     }
 };
+
+template <typename T>
+QString resultTypeName() {
+    if constexpr (std::is_same_v<T, Json>)
+        return QStringLiteral("dynamic");
+    else if constexpr (std::is_same_v<T, bool>)
+        return QStringLiteral("bool");
+    else if constexpr (IsVector<T>::value)
+        return QStringLiteral("List<%1>").arg(resultTypeName<typename T::value_type>());
+    else
+        return QLatin1String(T::typeName);
+}
+
+// Names the response's type and shows none of its fields: the body may hold tokens.
+template <typename T>
+QString toString(const Response<T>&) {
+    return QStringLiteral("Instance of 'Response<%1>'").arg(resultTypeName<T>());
+}
 
 } // namespace corvane

@@ -36,8 +36,10 @@ HttpRequest ServiceClient::prepare(QByteArray method, const QString& endpointPat
 }
 
 QCoro::Task<HttpRequest> ServiceClient::intercepted(HttpRequest request) {
-    for (const auto& interceptor : _interceptors)
-        request = co_await interceptor->onRequest(std::move(request));
+    for (const auto& interceptor : _interceptors) {
+        auto intercepting = interceptor->onRequest(std::move(request));
+        request = co_await std::move(intercepting);
+    }
     co_return request;
 }
 

@@ -27,9 +27,11 @@ public:
 
     template <typename T>
     QCoro::Task<Response<T>> send(QByteArray method, QString endpointPath, std::optional<Json> body = std::nullopt) {
-        HttpRequest request = co_await intercepted(prepare(std::move(method), endpointPath, body));
+        auto intercepting = intercepted(prepare(std::move(method), endpointPath, body));
+        HttpRequest request = co_await std::move(intercepting);
         const QString requestText = request.toString();
-        const RawAnswer answer = co_await transmit(std::move(request));
+        auto transmitting = transmit(std::move(request));
+        const RawAnswer answer = co_await std::move(transmitting);
         co_return convert<T>(answer, requestText);
     }
 

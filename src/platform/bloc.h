@@ -55,7 +55,8 @@ protected:
 private:
     static QCoro::Task<> run(std::shared_ptr<Bloc> self, Event event) {
         try {
-            co_await self->handle(std::move(event));
+            auto handling = self->handle(std::move(event));
+            co_await std::move(handling);
         } catch (const std::exception& error) {
             self->_log.severe(QStringLiteral("Unhandled error in event handler: ") + QString::fromUtf8(error.what()));
         }

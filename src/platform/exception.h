@@ -14,9 +14,15 @@ public:
     const QString& message() const noexcept { return _message; }
     const char* what() const noexcept override { return _utf8.constData(); }
 
+    // "Exception: <message>" for the general exception; a typed one names only its class.
+    virtual QString toString() const;
+
 private:
     QString _message;
     QByteArray _utf8;
 };
+
+// The class name of an object, without namespaces.
+QString typeNameOf(const std::type_info& type);
 
 } // namespace corvane

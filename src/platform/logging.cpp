@@ -78,7 +78,8 @@ void attachConsole() { attachSink(std::make_shared<ConsoleSink>()); }
 void CapturingSink::sink_it_(const spdlog::details::log_msg& msg) {
     const QString message = messageOf(msg);
     std::lock_guard lock(_recordsMutex);
-    _records.push_back({msg.level, message, formatLogLine(msg.level, msg.time, message)});
+    _records.push_back({QString::fromUtf8(msg.logger_name.data(), static_cast<qsizetype>(msg.logger_name.size())),
+                        msg.level, message, formatLogLine(msg.level, msg.time, message)});
 }
 
 std::vector<LogRecord> CapturingSink::records() const {
@@ -90,6 +91,14 @@ QStringList CapturingSink::messages() const {
     QStringList out;
     for (const auto& record : records())
         out << record.message;
+    return out;
+}
+
+QStringList CapturingSink::messagesOf(const QString& logger) const {
+    QStringList out;
+    for (const auto& record : records())
+        if (record.logger == logger)
+            out << record.message;
     return out;
 }
 

@@ -41,6 +41,7 @@ void attachConsole();
 } // namespace logging
 
 struct LogRecord {
+    QString logger;
     spdlog::level::level_enum level;
     QString message;
     QString line;
@@ -51,6 +52,7 @@ class CapturingSink : public spdlog::sinks::base_sink<std::mutex> {
 public:
     std::vector<LogRecord> records() const;
     QStringList messages() const;
+    QStringList messagesOf(const QString& logger) const;
     QString text() const;
 
 protected:

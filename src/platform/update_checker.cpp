@@ -97,7 +97,8 @@ void UpdateChecker::setScheduledCheckInterval(std::chrono::seconds interval) { _
 
 QCoro::Task<std::optional<UpdateInfo>> UpdateChecker::check() {
     try {
-        const auto newest = newestRelease(co_await fetchFeed());
+        const QByteArray feed = co_await fetchFeed();
+        const auto newest = newestRelease(feed);
         if (!newest || newest->version <= _currentVersion)
             co_return std::nullopt;
         _log.info(QStringLiteral("Update available: ") + newest->version.toString());

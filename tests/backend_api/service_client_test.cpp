@@ -178,20 +178,20 @@ TEST_F(Pipeline, BodyOrThrowNamesRequestStatusAndError) {
 TEST_F(Pipeline, MalformedSuccessfulBodiesRaiseTypeErrors) {
     const ScopedLogCapture capture;
     server.on("POST", "/auth/login", CannedResponse::json(200, "[]"));
-    EXPECT_THROW(wait(authApi.authLoginPost({})), JsonTypeError);
+    EXPECT_THROW(wait(authApi.authLoginPost({})), MalformedResponseError);
     server.on("POST", "/auth/refresh", CannedResponse::json(200, "not json"));
-    EXPECT_THROW(wait(authApi.authRefreshPost({})), JsonTypeError);
+    EXPECT_THROW(wait(authApi.authRefreshPost({})), MalformedResponseError);
     EXPECT_TRUE(capture->messages().contains(QStringLiteral("Response body is not valid JSON; it is kept as text")));
     server.on("POST", "/auth/login", CannedResponse::json(200, R"({"accessToken":5})"));
-    EXPECT_THROW(wait(authApi.authLoginPost({})), JsonTypeError);
+    EXPECT_THROW(wait(authApi.authLoginPost({})), MalformedResponseError);
     server.on("POST", "/registration/check-user-identifier-exists", CannedResponse::json(200, R"("true")"));
-    EXPECT_THROW(wait(authApi.registrationCheckUserIdentifierExistsPost({})), JsonTypeError);
+    EXPECT_THROW(wait(authApi.registrationCheckUserIdentifierExistsPost({})), MalformedResponseError);
     server.on("GET", "/auth/sessions", CannedResponse::json(200, R"([{"id":"a","lastAccess":"yesterday"}])"));
-    EXPECT_THROW(wait(authApi.authSessionsGet()), JsonTypeError);
+    EXPECT_THROW(wait(authApi.authSessionsGet()), MalformedResponseError);
     server.on("GET", "/auth/sessions", CannedResponse::json(200, R"({"id":"a"})"));
-    EXPECT_THROW(wait(authApi.authSessionsGet()), JsonTypeError);
+    EXPECT_THROW(wait(authApi.authSessionsGet()), MalformedResponseError);
     server.on("GET", "/user/profile", CannedResponse::json(200, "null"));
-    EXPECT_THROW(wait(userApi.userProfileGet()), JsonTypeError);
+    EXPECT_THROW(wait(userApi.userProfileGet()), MalformedResponseError);
 }
 
 TEST_F(Pipeline, OperationWithoutDeclaredResultHandsBackTheParsedValue) {

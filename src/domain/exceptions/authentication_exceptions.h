@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/exception.h"
+
+namespace corvane {
+
+class AuthenticationException : public Exception {
+protected:
+    using Exception::Exception;
+};
+
+class LogInException : public AuthenticationException {
+protected:
+    using AuthenticationException::AuthenticationException;
+};
+
+class LogInFailedException : public LogInException {
+public:
+    LogInFailedException() : LogInException(QStringLiteral("Failed to log in")) {}
+};
+
+class LogInInvalidCredentialsException : public LogInException {
+public:
+    LogInInvalidCredentialsException() : LogInException(QStringLiteral("Invalid credentials")) {}
+};
+
+class LogInUnauthorizedException : public LogInException {
+public:
+    LogInUnauthorizedException() : LogInException(QStringLiteral("Not authorized")) {}
+};
+
+class RefreshException : public AuthenticationException {};
+class RefreshFailedException : public RefreshException {};
+class RefreshInvalidRefreshTokenException : public RefreshException {};
+class RefreshUnauthorizedException : public RefreshException {};
+
+class SignUpException : public AuthenticationException {
+protected:
+    using AuthenticationException::AuthenticationException;
+};
+
+class SignUpFailedException : public SignUpException {
+public:
+    SignUpFailedException() : SignUpException(QStringLiteral("Failed to sign up")) {}
+};
+
+class SignUpUserAlreadyExistsException : public SignUpException {
+public:
+    SignUpUserAlreadyExistsException(bool emailExists, bool usernameExists);
+    bool emailExists() const { return _emailExists; }
+    bool usernameExists() const { return _usernameExists; }
+
+private:
+    bool _emailExists;
+    bool _usernameExists;
+};
+
+class VerifyEmailFailedException : public AuthenticationException {};
+class CheckEmailExistsException : public AuthenticationException {};
+class CheckUsernameExistsException : public AuthenticationException {};
+
+class ChangePasswordException : public AuthenticationException {
+public:
+    explicit ChangePasswordException(QString message) : AuthenticationException(std::move(message)) {}
+};
+
+class GetSessionListException : public AuthenticationException {};
+class DeleteSessionException : public AuthenticationException {};
+
+} // namespace corvane

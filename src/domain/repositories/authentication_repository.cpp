@@ -1,0 +1,265 @@
+#include "domain/repositories/authentication_repository.h"
+
+#include "backend_api/client_exception.h"
+#include "backend_api/interceptors/auth_interceptor.h"
+#include "backend_api/interceptors/headers_interceptor.h"
+#include "domain/exceptions/authentication_exceptions.h"
+#include "platform/token_reader.h"
+
+namespace corvane {
+namespace {
+
+const QString emptyToken = QStringLiteral("EMPTY_TOKEN");
+
+std::vector<std::unique_ptr<RequestInterceptor>> interceptors(const AuthenticationRepository& repository) {
+    std::vector<std::unique_ptr<RequestInterceptor>> list;
+    list.push_back(std::make_unique<HeadersInterceptor>());
+    list.push_back(std::make_unique<AuthInterceptor>([&repository] { return repository.getAccessToken(); }));
+    return list;
+}
+
+bool hasAcceptedRole(const nlohmann::ordered_json& claims, const QStringList& acceptedRoles) {
+    for (const auto& role : claims.at("realm_access").at("roles"))
+        if (acceptedRoles.contains(claimsToString(role)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+AuthenticationRepository::AuthenticationRepository(const QString& baseUrl, SecureStorage storage)
+    : _storage(std::move(storage)), _client(baseUrl, interceptors(*this)) {}
+
+AuthApi& AuthenticationRepository::api() {
+    if (!_apiClient)
+        _apiClient = AuthApi::create(_client);
+    return *_apiClient;
+}
+
+QCoro::Task<std::optional<QString>> AuthenticationRepository::getAccessToken() const {
+    return _storage.read(accessTokenKey);
+}
+
+QCoro::Task<std::optional<QString>> AuthenticationRepository::getRefreshToken() const {
+    return _storage.read(refreshTokenKey);
+}
+
+QCoro::Task<QString> AuthenticationRepository::getRefreshTokenOrThrow() const {
+    const std::optional<QString> token = co_await getRefreshToken();
+    if (!token)
+        throw Exception(QStringLiteral("No refresh token found"));
+    co_return *token;
+}
+
+QCoro::Task<> AuthenticationRepository::logIn(LoginRequestClientId clientId, QString username, QString password,
+                                              QStringList acceptedRoles) {
+    try {
+        auto loggingIn = logInUnchecked(clientId, std::move(username), std::move(password), std::move(acceptedRoles));
+        co_await std::move(loggingIn);
+    } catch (const ClientException& failure) {
+        logTransportFailure(failure, "logIn");
+        throw;
+    }
+}
+
+QCoro::Task<> AuthenticationRepository::logInUnchecked(LoginRequestClientId clientId, QString username,
+                                                       QString password, QStringList acceptedRoles) {
+    _log.info(QStringLiteral("Logging in"));
+    auto call = api().authLoginPost({clientId, std::move(username), std::move(password)});
+    const auto response = co_await std::move(call);
+    _log.info(QStringLiteral("response: ") + toString(response));
+    if (response.statusCode == 401) {
+        _log.info(QStringLiteral("Unauthorized - invalid credentials"));
+        throw LogInInvalidCredentialsException();
+    }
+    if (response.statusCode != 200) {
+        _log.info(QStringLiteral("Failed to log in"));
+        throw LogInFailedException();
+    }
+    TokenPair tokens = _extractTokenFromResponse(response);
+    const auto claims = decodeClaims(tokens.accessToken);
+    _log.info(QStringLiteral("Access token: ") + claimsToString(claims));
+    if (!hasAcceptedRole(claims, acceptedRoles)) {
+        _log.info(QStringLiteral("Unauthorized - invalid role"));
+        signOutInBackground();
+        throw LogInUnauthorizedException();
+    }
+    auto storing = storeTokens(std::move(tokens));
+    co_await std::move(storing);
+    _log.info(QStringLiteral("Logged in"));
+}
+
+QCoro::Task<> AuthenticationRepository::refresh(QStringList acceptedRoles) {
+    const QString refreshToken = co_await getRefreshTokenOrThrow();
+    auto call = api().authRefreshPost({refreshToken});
+    const auto response = co_await std::move(call);
+    if (response.statusCode == 401) {
+        _log.info(QStringLiteral("Unauthorized - invalid credentials"));
+        throw RefreshInvalidRefreshTokenException();
+    }
+    if (response.statusCode != 200) {
+        _log.info(QStringLiteral("Failed to log in"));
+        throw RefreshFailedException();
+    }
+    TokenPair tokens = _extractTokenFromResponse(response);
+    const auto claims = decodeClaims(tokens.accessToken);
+    _log.info(QStringLiteral("New access token: ") + claimsToString(claims));
+    const auto role = claims.find("role");
+    if (role == claims.end() || !acceptedRoles.contains(claimsToString(*role)))
+        throw RefreshUnauthorizedException();
+    auto storing = storeTokens(std::move(tokens));
+    co_await std::move(storing);
+    _log.info(QStringLiteral("Logged in"));
+}
+
+QCoro::Task<> AuthenticationRepository::logOut() {
+    try {
+        co_await logOutUnchecked();
+    } catch (const ClientException& failure) {
+        logTransportFailure(failure, "logOut");
+        throw;
+    }
+}
+
+QCoro::Task<> AuthenticationRepository::logOutUnchecked() {
+    const std::optional<QString> refreshToken = co_await getRefreshToken();
+    if (!refreshToken) {
+        _log.info(QStringLiteral("No refresh token found, deleting access token"));
+        auto removing = _storage.remove(accessTokenKey);
+        co_await std::move(removing);
+        co_return;
+    }
+    auto call = api().authLogoutDelete({*refreshToken});
+    const auto response = co_await std::move(call);
+    auto removingAccess = _storage.remove(accessTokenKey);
+    co_await std::move(removingAccess);
+    auto removingRefresh = _storage.remove(refreshTokenKey);
+    co_await std::move(removingRefresh);
+    if (response.statusCode == 401)
+        _log.warning(QStringLiteral("Invalid refresh token"));
+    else if (response.statusCode == 403)
+        _log.warning(QStringLiteral("Missing refresh token"));
+    else
+        _log.warning(QStringLiteral("Unexpected status code: %1").arg(response.statusCode));
+}
+
+QCoro::Task<> AuthenticationRepository::signOutInBackground() {
+    try {
+        co_await logOut();
+    } catch (const std::exception& failure) {
+        _log.warning(QStringLiteral("Sign-out after a refused sign-in failed: ") + QString::fromUtf8(failure.what()));
+    }
+}
+
+QCoro::Task<> AuthenticationRepository::storeTokens(TokenPair tokens) {
+    auto writingAccess = _storage.write(accessTokenKey, tokens.accessToken);
+    co_await std::move(writingAccess);
+    auto writingRefresh = _storage.write(refreshTokenKey, tokens.refreshToken);
+    co_await std::move(writingRefresh);
+}
+
+AuthenticationRepository::TokenPair
+AuthenticationRepository::_extractTokenFromResponse(const Response<SuccessfulAccessTokenResponse>& response) const {
+    const SuccessfulAccessTokenResponse& body = response.bodyOrThrow();
+    TokenPair tokens{body.accessToken.value_or(emptyToken), body.refreshToken.value_or(emptyToken)};
+    if (tokens.accessToken == emptyToken || tokens.refreshToken == emptyToken) {
+        _log.info(QStringLiteral("Failed to log in"));
+        throw LogInFailedException();
+    }
+    return tokens;
+}
+
+void AuthenticationRepository::logTransportFailure(const std::exception& failure, const char* operation) const {
+    _log.info(QStringLiteral("ClientException caught: ") + QString::fromUtf8(failure.what()));
+    _log.info(QStringLiteral("Stacktrace: AuthenticationRepository::") + QLatin1String(operation));
+}
+
+QCoro::Task<> AuthenticationRepository::signUp(QString email, QString username, QString firstName, QString lastName,
+                                               QString password) {
+    auto call = api().registrationSignUpPost({SignUpRequestClientId::corvane, std::move(email), std::move(username),
+                                              std::move(firstName), std::move(lastName), std::move(password)});
+    const auto response = co_await std::move(call);
+    if (response.statusCode == 201)
+        co_return;
+    if (response.statusCode == 409) {
+        const QString error = response.error.value_or(QString());
+        _log.info(QStringLiteral("response error: ") + error);
+        if (error == u"Email and username already exists")
+            throw SignUpUserAlreadyExistsException(true, true);
+        if (error == u"Username already exists")
+            throw SignUpUserAlreadyExistsException(false, true);
+        if (error == u"Email already exists")
+            throw SignUpUserAlreadyExistsException(true, false);
+        throw SignUpFailedException();
+    }
+    _log.info(QStringLiteral("Failed to sign up"));
+    _log.info(QStringLiteral("response.statusCode: %1").arg(response.statusCode));
+    _log.info(QStringLiteral("response: ") + toString(response));
+    throw SignUpFailedException();
+}
+
+QCoro::Task<> AuthenticationRepository::verifyEmail(QString verificationToken) {
+    auto call = api().registrationVerifyEmailPost({std::move(verificationToken)});
+    const auto response = co_await std::move(call);
+    if (response.statusCode != 200)
+        throw VerifyEmailFailedException();
+}
+
+QCoro::Task<bool> AuthenticationRepository::checkEmailExists(QString email) {
+    auto call = api().registrationCheckUserIdentifierExistsPost({UserExistsCheckRequestIdentifierType::email, std::move(email)});
+    const auto response = co_await std::move(call);
+    _log.info(QStringLiteral("response: ") + toString(response));
+    if (response.statusCode != 200)
+        throw CheckEmailExistsException();
+    if (!response.body)
+        throw MalformedResponseError("the availability answer has no body");
+    co_return *response.body;
+}
+
+QCoro::Task<bool> AuthenticationRepository::checkUsernameExists(QString username) {
+    auto call = api().registrationCheckUserIdentifierExistsPost(
+        {UserExistsCheckRequestIdentifierType::username, std::move(username)});
+    const auto response = co_await std::move(call);
+    _log.info(QStringLiteral("response: ") + toString(response));
+    if (response.statusCode != 200)
+        throw CheckUsernameExistsException();
+    if (!response.body)
+        throw MalformedResponseError("the availability answer has no body");
+    co_return *response.body;
+}
+
+QCoro::Task<> AuthenticationRepository::changePassword(QString currentPassword, QString newPassword,
+                                                       QString confirmPassword) {
+    auto call = api().authChangePasswordPost({std::move(currentPassword), std::move(newPassword), std::move(confirmPassword)});
+    const auto response = co_await std::move(call);
+    if (response.statusCode != 201)
+        throw ChangePasswordException(QStringLiteral("Failed to change password"));
+}
+
+QCoro::Task<std::vector<SessionInfoResponse>> AuthenticationRepository::getSessionList() {
+    auto response = co_await api().authSessionsGet();
+    if (response.statusCode != 200)
+        throw GetSessionListException();
+    co_return std::move(response.body).value_or(std::vector<SessionInfoResponse>{});
+}
+
+QCoro::Task<> AuthenticationRepository::deleteSession(QString sessionId) {
+    auto call = api().authSessionsSessionIdDelete(std::move(sessionId));
+    const auto response = co_await std::move(call);
+    if (response.statusCode != 200)
+        throw DeleteSessionException();
+}
+
+QCoro::Task<std::optional<QString>> AuthenticationRepository::getSessionId() const {
+    const std::optional<QString> refreshToken = co_await getRefreshToken();
+    _log.info(QStringLiteral("auth repo refreshToken: ") + (refreshToken ? QStringLiteral("present") : QStringLiteral("null")));
+    if (!refreshToken)
+        throw Exception(QStringLiteral("No refresh token found"));
+    const auto claims = decodeClaims(*refreshToken);
+    const auto sid = claims.find("sid");
+    if (sid == claims.end() || sid->is_null())
+        co_return std::nullopt;
+    co_return std::optional<QString>(claimsToString(*sid));
+}
+
+} // namespace corvane

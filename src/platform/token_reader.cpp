@@ -1,0 +1,42 @@
+#include "platform/token_reader.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace corvane {
+
+nlohmann::ordered_json decodeClaims(const QString& token) {
+    const QStringList parts = token.split(QLatin1Char('.'));
+    if (parts.size() != 3)
+        throw TokenFormatException(QStringLiteral("Invalid token: expected three parts, found %1").arg(parts.size()));
+    QByteArray payload = parts[1].toLatin1();
+    payload.append((4 - payload.size() % 4) % 4, '=');
+    const auto decoded = QByteArray::fromBase64Encoding(
+        payload, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw TokenFormatException(QStringLiteral("Invalid token: the payload is not base64url"));
+    auto claims = nlohmann::ordered_json::parse(decoded.decoded.constBegin(), decoded.decoded.constEnd(), nullptr, false);
+    if (!claims.is_object())
+        throw TokenFormatException(QStringLiteral("Invalid token: the payload is not a JSON object"));
+    return claims;
+}
+
+QString claimsToString(const nlohmann::ordered_json& claims) {
+    if (claims.is_object()) {
+        QStringList entries;
+        for (const auto& [name, value] : claims.items())
+            entries << QString::fromStdString(name) + QStringLiteral(": ") + claimsToString(value);
+        return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
+    }
+    if (claims.is_array()) {
+        QStringList items;
+        for (const auto& item : claims)
+            items << claimsToString(item);
+        return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    if (claims.is_string())
+        return QString::fromStdString(claims.get<std::string>());
+    return QString::fromStdString(claims.dump());
+}
+
+} // namespace corvane

@@ -1,0 +1,204 @@
+#include "backend_api/client_exception.h"
+#include "domain/exceptions/authentication_exceptions.h"
+#include "domain_fixture.h"
+#include "platform/logging.h"
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+const QStringList vetOnly{QStringLiteral("VET")};
+
+class SignIn : public RepositoryFixture {
+public:
+    void logIn(const QString& password = QStringLiteral("pw")) {
+        await(authRepository.logIn(LoginRequestClientId::corvane, QStringLiteral("vet@x.org"), password, vetOnly));
+    }
+};
+
+quint16 closedPort() {
+    ScriptedHttpServer gone;
+    return gone.port();
+}
+
+} // namespace
+
+TEST_F(SignIn, VetAmongOtherRolesStoresBothTokens) {
+    const QString access = vetAccessToken();
+    const QString refresh = refreshTokenFor("s1");
+    server.on("POST", "/auth/login", CannedResponse::json(200, tokenAnswer(access, refresh)));
+    const ScopedLogCapture capture;
+    logIn();
+    EXPECT_EQ(storedAccess(), access);
+    EXPECT_EQ(storedRefresh(), refresh);
+    EXPECT_EQ(server.requests()[0].body, QByteArray(R"({"clientId":"corvane","username":"vet@x.org","password":"pw"})"));
+    EXPECT_EQ(capture->messagesOf(QStringLiteral("AuthenticationStatus")), QStringList({"Logging in", "response: Instance of 'Response<SuccessfulAccessTokenResponse>'",
+                                  "Access token: {exp: 4102444800, sub: u1, realm_access: {roles: [offline_access, VET]}, role: VET}",
+                                  "Logged in"}));
+}
+
+TEST_F(SignIn, WithoutVetIsNotAuthorizedAndSignsOutWhatWasStoredBefore) {
+    storeTokens(QStringLiteral("old-access"), QStringLiteral("old-refresh"));
+    const QString ownerToken = makeToken({{"exp", 4102444800}, {"realm_access", {{"roles", {"PET_OWNER"}}}}});
+    server.on("POST", "/auth/login", CannedResponse::json(200, tokenAnswer(ownerToken, refreshTokenFor("s2"))));
+    server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
+    try {
+        logIn();
+        FAIL() << "expected LogInUnauthorizedException";
+    } catch (const LogInUnauthorizedException& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Not authorized"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !storedRefresh() && !storedAccess(); }));
+    ASSERT_EQ(server.requestsTo(QStringLiteral("/auth/logout")).size(), 1);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/auth/logout"))[0].body, QByteArray(R"({"refreshToken":"old-refresh"})"));
+}
+
+TEST_F(SignIn, FailuresLeaveStoredTokensAlone) {
+    struct Case {
+        const char* name;
+        CannedResponse answer;
+        QString message;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"no refresh token", CannedResponse::json(200, tokenAnswer(vetAccessToken(), std::nullopt)), "Failed to log in", "Failed to log in"},
+        {"no access token", CannedResponse::json(200, tokenAnswer(std::nullopt, refreshTokenFor("s"))), "Failed to log in", "Failed to log in"},
+        {"literal EMPTY_TOKEN", CannedResponse::json(200, tokenAnswer(QStringLiteral("EMPTY_TOKEN"), refreshTokenFor("s"))), "Failed to log in", "Failed to log in"},
+        {"401", CannedResponse::text(401, ""), "Invalid credentials", "Unauthorized - invalid credentials"},
+        {"500", CannedResponse::text(500, "down"), "Failed to log in", "Failed to log in"},
+        {"201", CannedResponse::json(201, tokenAnswer(vetAccessToken(), refreshTokenFor("s"))), "Failed to log in", "Failed to log in"},
+    };
+    storeTokens(QStringLiteral("old-access"), QStringLiteral("old-refresh"));
+    for (const Case& c : cases) {
+        server.on("POST", "/auth/login", c.answer);
+        const ScopedLogCapture capture;
+        try {
+            logIn();
+            ADD_FAILURE() << c.name << ": signed in";
+        } catch (const LogInException& error) {
+            EXPECT_EQ(error.message(), c.message) << c.name;
+        }
+        EXPECT_TRUE(capture->messages().contains(QString::fromUtf8(c.logLine))) << c.name;
+        EXPECT_EQ(storedAccess(), QStringLiteral("old-access")) << c.name;
+        EXPECT_EQ(storedRefresh(), QStringLiteral("old-refresh")) << c.name;
+    }
+}
+
+TEST_F(SignIn, TransportFailureIsLoggedAndRethrown) {
+    AuthenticationRepository unreachable(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()), SecureStorage(storageService));
+    const ScopedLogCapture capture;
+    EXPECT_THROW(await(unreachable.logIn(LoginRequestClientId::corvane, QStringLiteral("u"), QStringLiteral("p"), vetOnly)),
+                 ClientException);
+    const QStringList lines = capture->messagesOf(QStringLiteral("AuthenticationStatus"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith(QStringLiteral("ClientException caught: "))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.back().startsWith(QStringLiteral("Stacktrace: ")));
+}
+
+class Refresh : public RepositoryFixture {};
+
+TEST_F(Refresh, AcceptedRoleStoresTheNewTokens) {
+    storeTokens(QStringLiteral("old-access"), QStringLiteral("old-refresh"));
+    const QString access = makeToken({{"exp", 4102444800}, {"role", "ADMIN"}});
+    server.on("POST", "/auth/refresh", CannedResponse::json(200, tokenAnswer(access, QStringLiteral("new-refresh"))));
+    await(authRepository.refresh({QStringLiteral("ADMIN")}));
+    EXPECT_EQ(server.requests()[0].body, QByteArray(R"({"refreshToken":"old-refresh"})"));
+    EXPECT_EQ(storedAccess(), access);
+    EXPECT_EQ(storedRefresh(), QStringLiteral("new-refresh"));
+}
+
+TEST_F(Refresh, FailuresKeepTheOldTokens) {
+    storeTokens(QStringLiteral("old-access"), QStringLiteral("old-refresh"));
+    const auto noRole = CannedResponse::json(200, tokenAnswer(makeToken({{"exp", 4102444800}}), QStringLiteral("r")));
+    const auto vetRole = CannedResponse::json(200, tokenAnswer(vetAccessToken(), QStringLiteral("r")));
+    server.on("POST", "/auth/refresh", noRole);
+    EXPECT_THROW(await(authRepository.refresh({QStringLiteral("ADMIN")})), RefreshUnauthorizedException);
+    server.on("POST", "/auth/refresh", vetRole);
+    EXPECT_THROW(await(authRepository.refresh({QStringLiteral("ADMIN")})), RefreshUnauthorizedException);
+    server.on("POST", "/auth/refresh", CannedResponse::text(401, ""));
+    EXPECT_THROW(await(authRepository.refresh({QStringLiteral("ADMIN")})), RefreshInvalidRefreshTokenException);
+    server.on("POST", "/auth/refresh", CannedResponse::text(502, ""));
+    EXPECT_THROW(await(authRepository.refresh({QStringLiteral("ADMIN")})), RefreshFailedException);
+    server.on("POST", "/auth/refresh", CannedResponse::json(200, tokenAnswer(std::nullopt, QStringLiteral("r"))));
+    EXPECT_THROW(await(authRepository.refresh({QStringLiteral("ADMIN")})), LogInFailedException);
+    EXPECT_EQ(storedAccess(), QStringLiteral("old-access"));
+    EXPECT_EQ(storedRefresh(), QStringLiteral("old-refresh"));
+}
+
+TEST_F(Refresh, WithoutStoredRefreshTokenSendsNothing) {
+    try {
+        await(authRepository.refresh({QStringLiteral("ADMIN")}));
+        FAIL() << "expected an exception";
+    } catch (const AuthenticationException&) {
+        FAIL() << "expected the general exception";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.toString(), QStringLiteral("Exception: No refresh token found"));
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+class SignOut : public RepositoryFixture {};
+
+TEST_F(SignOut, WithoutRefreshTokenDeletesOnlyTheAccessToken) {
+    await(storage.write(AuthenticationRepository::accessTokenKey, QStringLiteral("a")));
+    const ScopedLogCapture capture;
+    await(authRepository.logOut());
+    EXPECT_EQ(storedAccess(), std::nullopt);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(capture->messagesOf(QStringLiteral("AuthenticationStatus")),
+              QStringList({"No refresh token found, deleting access token"}));
+}
+
+TEST_F(SignOut, DeletesBothTokensWhateverTheStatus) {
+    const std::pair<int, const char*> cases[] = {
+        {200, "Unexpected status code: 200"}, {204, "Unexpected status code: 204"},
+        {401, "Invalid refresh token"},        {403, "Missing refresh token"},
+        {500, "Unexpected status code: 500"},
+    };
+    for (const auto& [status, warning] : cases) {
+        storeTokens(QStringLiteral("a"), QStringLiteral("r"));
+        server.on("DELETE", "/auth/logout", CannedResponse::text(status, ""));
+        const ScopedLogCapture capture;
+        await(authRepository.logOut());
+        EXPECT_EQ(storedAccess(), std::nullopt) << status;
+        EXPECT_EQ(storedRefresh(), std::nullopt) << status;
+        ASSERT_FALSE(capture->records().empty());
+        EXPECT_EQ(capture->records().back().level, spdlog::level::warn);
+        EXPECT_EQ(capture->records().back().message, QString::fromUtf8(warning));
+    }
+}
+
+TEST_F(SignOut, TransportFailureKeepsTheTokensAndRethrows) {
+    storeTokens(QStringLiteral("a"), QStringLiteral("r"));
+    AuthenticationRepository unreachable(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()), SecureStorage(storageService));
+    EXPECT_THROW(await(unreachable.logOut()), ClientException);
+    EXPECT_EQ(storedAccess(), QStringLiteral("a"));
+    EXPECT_EQ(storedRefresh(), QStringLiteral("r"));
+}
+
+class Secrets : public RepositoryFixture {};
+
+TEST_F(Secrets, NoLogLineCarriesThePasswordOrATokenOverAWholeSession) {
+    const QString password = QStringLiteral("Secret-Password-42");
+    const QString access = vetAccessToken();
+    const QString refresh = refreshTokenFor("s9");
+    const QString refreshedAccess = makeToken({{"exp", 4102444800}, {"role", "ADMIN"}, {"n", 2}});
+    server.on("POST", "/auth/login", CannedResponse::json(200, tokenAnswer(access, refresh)));
+    const QString refreshTwo = refreshTokenFor("s10");
+    server.on("POST", "/auth/refresh", CannedResponse::json(200, tokenAnswer(refreshedAccess, refreshTwo)));
+    server.on("GET", "/user/profile", CannedResponse::json(200, R"({"id":"u1","email":"vet@x.org"})"));
+    server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
+    const ScopedLogCapture capture;
+    await(authRepository.logIn(LoginRequestClientId::corvane, QStringLiteral("vet@x.org"), password, vetOnly));
+    await(userRepository.getUser());
+    await(authRepository.refresh({QStringLiteral("ADMIN")}));
+    await(authRepository.getSessionId());
+    await(authRepository.logOut());
+    const QString log = capture->text();
+    EXPECT_GT(capture->records().size(), 10u);
+    for (const QString& secret : {password, access, refresh, refreshedAccess, refreshTwo})
+        EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+    for (const QString& part : access.split(QLatin1Char('.')))
+        EXPECT_FALSE(log.contains(part)) << part.toStdString();
+}

@@ -1,0 +1,44 @@
+#include "domain_fixture.h"
+#include "platform/token_reader.h"
+
+using namespace corvane;
+using namespace corvane::test;
+
+TEST(TokenReader, DecodesClaimsWhateverPaddingThePayloadNeeds) {
+    for (const char* subject : {"a", "ab", "abc", "abcd"}) {
+        const auto claims = decodeClaims(makeToken({{"sub", subject}, {"exp", 1}}));
+        EXPECT_EQ(claims.at("sub"), subject);
+    }
+}
+
+TEST(TokenReader, RefusesWhatIsNotAJsonWebToken) {
+    const QString notAnObject = QStringLiteral("x.") + QString::fromLatin1(QByteArray("[1,2]").toBase64(QByteArray::Base64UrlEncoding)) + QStringLiteral(".y");
+    for (const QString& token : {QString(), QStringLiteral("abc"), QStringLiteral("a.b"), QStringLiteral("a.b.c.d"),
+                                 QStringLiteral("a.!!!.c"), notAnObject}) {
+        try {
+            decodeClaims(token);
+            ADD_FAILURE() << "accepted " << token.toStdString();
+        } catch (const TokenFormatException& error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Invalid token"))) << error.what();
+        }
+    }
+}
+
+TEST(TokenReader, ClaimsTextReadsLikeAMap) {
+    const Json claims = {{"exp", 17}, {"realm_access", {{"roles", {"VET", "x"}}}}, {"email", "a@b.c"}, {"ok", true}};
+    EXPECT_EQ(claimsToString(claims), QStringLiteral("{exp: 17, realm_access: {roles: [VET, x]}, email: a@b.c, ok: true}"));
+}
+
+class SecureStorageRoundTrip : public RepositoryFixture {};
+
+TEST_F(SecureStorageRoundTrip, WritesReadsAndDeletes) {
+    EXPECT_EQ(storedAccess(), std::nullopt);
+    await(storage.write(QStringLiteral("accessToken"), QStringLiteral("v1 ü")));
+    EXPECT_EQ(storedAccess(), QStringLiteral("v1 ü"));
+    await(storage.write(QStringLiteral("accessToken"), QStringLiteral("v2")));
+    EXPECT_EQ(storedAccess(), QStringLiteral("v2"));
+    await(storage.remove(QStringLiteral("accessToken")));
+    EXPECT_EQ(storedAccess(), std::nullopt);
+    EXPECT_NO_THROW(await(storage.remove(QStringLiteral("accessToken"))));
+    EXPECT_NO_THROW(await(storage.probe()));
+}
