@@ -1,15 +1,19 @@
 #include "app/app.h"
 
 #include "app/app_routes.h"
+#include "platform/overloaded.h"
 
 namespace corvane {
 
-App::App(const DotEnv& env) : _env(env) {}
+using namespace authentication_state;
+
+App::App(const DotEnv& env, QString storageService) : _env(env), _storageService(std::move(storageService)) {}
 
 AuthenticationRepository& App::authenticationRepository() {
     if (!_authenticationRepository)
         _authenticationRepository =
-            std::make_unique<AuthenticationRepository>(_env.require(QStringLiteral("AUTH_API_URL")));
+            std::make_unique<AuthenticationRepository>(_env.require(QStringLiteral("AUTH_API_URL")),
+                                                       SecureStorage(_storageService));
     return *_authenticationRepository;
 }
 
@@ -20,10 +24,20 @@ UserRepository& App::userRepository() {
     return *_userRepository;
 }
 
+std::shared_ptr<AuthenticationBloc> App::authenticationBloc() {
+    if (!_authenticationBloc)
+        _authenticationBloc = std::make_shared<AuthenticationBloc>(authenticationRepository(), userRepository());
+    return _authenticationBloc;
+}
+
 Router& App::router() {
     if (!_router) {
-        _router = std::make_unique<Router>(appRoutes(), SplashPageRoute::location,
+        std::vector<Route> routes = appRoutes(*this);
+        const QString initialLocation = SplashPageRoute::location;
+        _refreshListenable = std::make_unique<StreamToListenable>(std::vector<const BlocBase*>{authenticationBloc().get()});
+        _router = std::make_unique<Router>(std::move(routes), initialLocation,
                                            [this](const QString& target) { return redirect(target); });
+        QObject::connect(_refreshListenable.get(), &StreamToListenable::changed, _router.get(), &Router::refresh);
     }
     return *_router;
 }
@@ -32,19 +46,66 @@ QMainWindow& App::window() {
     if (!_window) {
         authenticationRepository();
         userRepository();
+        Router& appRouter = router();
         _window = std::make_unique<QMainWindow>();
         _window->setObjectName(QStringLiteral("mainWindow"));
         _window->setWindowTitle(QStringLiteral("Corvane"));
         _window->setMinimumSize(800, 600);
         _window->resize(1024, 720);
-        _window->setCentralWidget(router().view());
-        router().start();
+        _window->setCentralWidget(appRouter.view());
+        appRouter.start();
     }
     return *_window;
 }
 
 void App::show() { window().show(); }
 
-std::optional<QString> App::redirect(const QString&) const { return std::nullopt; }
+std::optional<QString> App::redirect(const QString& target) {
+    if (target == SignUpPageRoute::location || target == VerifyEmailPageRoute::location) {
+        _log.finest(QStringLiteral("Stop \"auth-redirect\", because navigating to SignUp or VerifyEmail Page."));
+        return std::nullopt;
+    }
+    const AuthenticationState state = authenticationBloc()->state();
+    _log.info(QStringLiteral("AuthenticationState: ") + toString(state));
+    const std::optional<QString> result = redirectByState(state);
+    _log.info(QStringLiteral("redirectPath: ") + result.value_or(QStringLiteral("null")));
+    return result;
+}
+
+std::optional<QString> App::redirectByState(const AuthenticationState& state) {
+    return std::visit(
+        Overloaded{
+            [this](const Initial&) -> std::optional<QString> {
+                const QString currentRoute = router().location().isEmpty() ? QStringLiteral("/") : router().location();
+                _log.info(QStringLiteral("currentRoute: ") + currentRoute);
+                authenticationBloc()->add(FetchUserFromSharedPrefs{currentRoute, false});
+                return std::nullopt;
+            },
+            [this](const Loading&) -> std::optional<QString> {
+                _log.info(QStringLiteral("loading state, redirecting to splash"));
+                return SplashPageRoute::location;
+            },
+            [this](const AuthenticatedByToken& s) -> std::optional<QString> {
+                if (s.previousRoute.isEmpty()) {
+                    _log.shout(QStringLiteral("previousRoute is empty"));
+                    return std::nullopt;
+                }
+                _log.info(QStringLiteral("Authenticated by token, redirecting to previous route: ") + s.previousRoute);
+                authenticationBloc()->add(GotRedirectedAfterLogin{});
+                return s.previousRoute;
+            },
+            [this](const AuthenticatedByLogin&) -> std::optional<QString> {
+                _log.info(QStringLiteral("Authenticated by login, redirecting to dashboard"));
+                authenticationBloc()->add(GotRedirectedAfterLogin{});
+                return DashboardPageRoute::location;
+            },
+            [this](const Unauthenticated&) -> std::optional<QString> {
+                _log.info(QStringLiteral("Unauthenticated state, redirecting to login page"));
+                return LoginPageRoute::location;
+            },
+            [](const Authenticated&) -> std::optional<QString> { return std::nullopt; },
+        },
+        state);
+}
 
 } // namespace corvane

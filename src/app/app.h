@@ -1,10 +1,12 @@
 #pragma once
 
+#include "domain/repositories/authentication_repository.h"
+#include "domain/repositories/user_repository.h"
 #include "platform/dot_env.h"
 #include "platform/logging.h"
 #include "platform/router.h"
-#include "domain/repositories/authentication_repository.h"
-#include "domain/repositories/user_repository.h"
+#include "screens/authentication/bloc/authentication_bloc.h"
+#include "screens/common/utils/stream_to_listenable.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -15,22 +17,28 @@ namespace corvane {
 // router's pages in the main window.
 class App {
 public:
-    explicit App(const DotEnv& env);
+    // storageService names the keychain entries; tests give each run its own.
+    explicit App(const DotEnv& env, QString storageService = QStringLiteral("corvane"));
 
     AuthenticationRepository& authenticationRepository();
     UserRepository& userRepository();
+    std::shared_ptr<AuthenticationBloc> authenticationBloc();
     Router& router();
     QMainWindow& window();
     void show();
 
 private:
-    std::optional<QString> redirect(const QString& target) const;
+    std::optional<QString> redirect(const QString& target);
+    std::optional<QString> redirectByState(const AuthenticationState& state);
 
     const DotEnv& _env;
+    QString _storageService;
     std::unique_ptr<AuthenticationRepository> _authenticationRepository;
     std::unique_ptr<UserRepository> _userRepository;
-    std::unique_ptr<QMainWindow> _window;
+    std::shared_ptr<AuthenticationBloc> _authenticationBloc;
+    std::unique_ptr<StreamToListenable> _refreshListenable;
     std::unique_ptr<Router> _router;
+    std::unique_ptr<QMainWindow> _window;
     Logger _log{"App"};
 };
 

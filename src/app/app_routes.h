@@ -7,11 +7,35 @@
 
 namespace corvane {
 
-struct SplashPageRoute {
-    static inline const QString location = QStringLiteral("/splash");
-    QWidget* build() const;
+class App;
+
+struct DashboardPageRoute {
+    static inline const QString location = QStringLiteral("/");
+    QWidget* build(App& app) const;
 };
 
-std::vector<Route> appRoutes();
+struct LoginPageRoute {
+    static inline const QString location = QStringLiteral("/login");
+};
+
+struct SignUpPageRoute {
+    static inline const QString location = QStringLiteral("/sign-up");
+};
+
+struct VerifyEmailPageRoute {
+    static inline const QString location = QStringLiteral("/verify-email");
+};
+
+struct SplashPageRoute {
+    static inline const QString location = QStringLiteral("/splash");
+    QWidget* build(App& app) const;
+};
+
+struct AccountSettingsPageRoute {
+    static inline const QString location = QStringLiteral("/account-settings");
+};
+
+// The pages reachable by path; each is built anew on every navigation to it.
+std::vector<Route> appRoutes(App& app);
 
 } // namespace corvane

@@ -11,7 +11,14 @@ QString typeNameOf(const std::type_info& type) {
     const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                            std::free);
     const QString name = QString::fromLatin1(status == 0 ? demangled.get() : type.name());
-    return name.mid(name.lastIndexOf(QStringLiteral("::")) + (name.contains(QStringLiteral("::")) ? 2 : 0));
+    const qsizetype namespaceEnd = name.left(name.indexOf(QLatin1Char('<'))).lastIndexOf(QStringLiteral("::"));
+    return namespaceEnd < 0 ? name : name.mid(namespaceEnd + 2);
+}
+
+QString describe(const std::exception& error) {
+    if (const auto* exception = dynamic_cast<const Exception*>(&error))
+        return exception->toString();
+    return typeNameOf(typeid(error)) + QStringLiteral(": ") + QString::fromUtf8(error.what());
 }
 
 QString Exception::toString() const {

@@ -25,4 +25,7 @@ private:
 // The class name of an object, without namespaces.
 QString typeNameOf(const std::type_info& type);
 
+// The text form of any error: an Exception's own, otherwise its class and what it says.
+QString describe(const std::exception& error);
+
 } // namespace corvane

@@ -1,0 +1,82 @@
+#include "app/dashboard/view/dashboard_page.h"
+
+#include "platform/icons.h"
+#include "platform/router.h"
+#include "platform/scaffold.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvane {
+namespace {
+
+std::optional<QString> selectedUserId(const AuthenticationState& state) {
+    if (const auto* authenticated = std::get_if<authentication_state::Authenticated>(&state))
+        return authenticated->user.id;
+    return std::nullopt;
+}
+
+QPushButton* drawerEntry(const QString& title, const QString& objectName, QWidget* parent) {
+    auto* entry = new QPushButton(title, parent);
+    entry->setObjectName(objectName);
+    entry->setFlat(true);
+    entry->setStyleSheet(QStringLiteral("text-align: left; padding: 12px 16px;"));
+    return entry;
+}
+
+} // namespace
+
+DashboardPage::DashboardPage(const QString& appName, std::shared_ptr<AuthenticationBloc> authenticationBloc,
+                             Router& router, QWidget* parent)
+    : QWidget(parent), _authenticationBloc(std::move(authenticationBloc)) {
+    setObjectName(QStringLiteral("dashboardPage"));
+    _scaffold = new Scaffold(appName + QStringLiteral(" - Dashboard"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_scaffold);
+
+    QToolButton* settings = _scaffold->addAction(Icons::icon(Icons::Style::solid, 0xf013, Qt::white),
+                                                 QStringLiteral("Account settings"), QStringLiteral("settingsButton"));
+    connect(settings, &QToolButton::clicked, this, [&router] { router.go(QStringLiteral("/account-settings")); });
+    QToolButton* logout = _scaffold->addAction(Icons::icon(Icons::Style::solid, 0xf2f5, Qt::white),
+                                               QStringLiteral("Sign out"), QStringLiteral("logoutButton"));
+    connect(logout, &QToolButton::clicked, this, [this] { _authenticationBloc->add(LogoutRequested{}); });
+    _scaffold->setDrawer(buildDrawer(appName));
+
+    _userId = new QLabel(this);
+    _userId->setObjectName(QStringLiteral("userIdText"));
+    _userId->setAlignment(Qt::AlignCenter);
+    _userId->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _scaffold->setBody(_userId);
+    showSelectedUserId();
+    connect(_authenticationBloc.get(), &BlocBase::stateChanged, this, &DashboardPage::showSelectedUserId);
+}
+
+QWidget* DashboardPage::buildDrawer(const QString& appName) {
+    auto* drawer = new QWidget;
+    drawer->setObjectName(QStringLiteral("drawer"));
+    auto* layout = new QVBoxLayout(drawer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* header = new QLabel(appName, drawer);
+    header->setObjectName(QStringLiteral("drawerHeader"));
+    header->setStyleSheet(QStringLiteral("background: #2196f3; color: white; font-size: 22px; padding: 48px 16px 16px 16px;"));
+    layout->addWidget(header);
+    QPushButton* dashboard = drawerEntry(QStringLiteral("Dashboard"), QStringLiteral("drawerDashboard"), drawer);
+    connect(dashboard, &QPushButton::clicked, this, [this] { _scaffold->closeDrawer(); });
+    layout->addWidget(dashboard);
+    layout->addWidget(drawerEntry(QStringLiteral("Not Yet implemented"), QStringLiteral("drawerNotYetImplemented"), drawer));
+    layout->addStretch(1);
+    return drawer;
+}
+
+void DashboardPage::showSelectedUserId() {
+    const std::optional<QString> selected = selectedUserId(_authenticationBloc->state());
+    if (_shownUserId == selected)
+        return;
+    _shownUserId = selected;
+    _userId->setText(QStringLiteral("UserID: ") + selected.value_or(QStringLiteral("null")));
+}
+
+} // namespace corvane

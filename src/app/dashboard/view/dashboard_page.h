@@ -1,0 +1,35 @@
+#pragma once
+
+#include "screens/authentication/bloc/authentication_bloc.h"
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QLabel;
+
+namespace corvane {
+
+class Router;
+class Scaffold;
+
+// The signed-in user's landing page: shows the user's id, leads to the settings and signs out.
+class DashboardPage : public QWidget {
+    Q_OBJECT
+public:
+    DashboardPage(const QString& appName, std::shared_ptr<AuthenticationBloc> authenticationBloc, Router& router,
+                  QWidget* parent = nullptr);
+
+    Scaffold& scaffold() const { return *_scaffold; }
+
+private:
+    QWidget* buildDrawer(const QString& appName);
+    void showSelectedUserId();
+
+    std::shared_ptr<AuthenticationBloc> _authenticationBloc;
+    Scaffold* _scaffold = nullptr;
+    QLabel* _userId = nullptr;
+    std::optional<std::optional<QString>> _shownUserId;
+};
+
+} // namespace corvane

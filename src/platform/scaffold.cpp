@@ -1,0 +1,124 @@
+#include "platform/scaffold.h"
+
+#include "platform/icons.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace corvane {
+namespace {
+
+constexpr int drawerWidth = 280;
+constexpr auto snackBarDuration = std::chrono::seconds(4);
+
+} // namespace
+
+Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+
+    auto* titleBar = new QWidget(this);
+    titleBar->setObjectName(QStringLiteral("titleBar"));
+    titleBar->setAutoFillBackground(true);
+    titleBar->setStyleSheet(QStringLiteral("#titleBar { background: #1976d2; } #titleBar QLabel { color: white; font-size: 18px; }"
+                                           " #titleBar QToolButton { border: none; padding: 6px; }"
+                                           " #titleBar QToolButton:focus { background: #1565c0; }"));
+    _titleBar = new QHBoxLayout(titleBar);
+    _titleBar->setContentsMargins(8, 6, 8, 6);
+    auto* titleLabel = new QLabel(title, titleBar);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    _titleBar->addWidget(titleLabel, 1);
+    _layout->addWidget(titleBar);
+
+    _snackBar = new QLabel(this);
+    _snackBar->setObjectName(QStringLiteral("snackBar"));
+    _snackBar->setAccessibleName(QStringLiteral("Message"));
+    _snackBar->setStyleSheet(QStringLiteral("background: #323232; color: white; padding: 12px 16px;"));
+    _snackBar->hide();
+    _snackBarTimer.setSingleShot(true);
+    connect(&_snackBarTimer, &QTimer::timeout, _snackBar, &QWidget::hide);
+}
+
+void Scaffold::setBody(QWidget* body) {
+    _body = body;
+    _layout->addWidget(body, 1);
+    _snackBar->raise();
+}
+
+QToolButton* Scaffold::addAction(const QIcon& icon, const QString& name, const QString& objectName) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(objectName);
+    button->setIcon(icon);
+    button->setIconSize(QSize(22, 22));
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    button->setFocusPolicy(Qt::StrongFocus);
+    _titleBar->addWidget(button);
+    return button;
+}
+
+void Scaffold::setDrawer(QWidget* drawer) {
+    _drawer = drawer;
+    drawer->setParent(this);
+    drawer->setAutoFillBackground(true);
+    drawer->hide();
+    auto* menu = new QToolButton(this);
+    menu->setObjectName(QStringLiteral("openDrawerButton"));
+    menu->setIcon(Icons::icon(Icons::Style::solid, 0xf0c9, Qt::white));
+    menu->setIconSize(QSize(22, 22));
+    menu->setToolTip(QStringLiteral("Open navigation menu"));
+    menu->setAccessibleName(QStringLiteral("Open navigation menu"));
+    connect(menu, &QToolButton::clicked, this, &Scaffold::openDrawer);
+    _titleBar->insertWidget(0, menu);
+}
+
+void Scaffold::openDrawer() {
+    if (!_drawer)
+        return;
+    placeOverlays();
+    _drawer->show();
+    _drawer->raise();
+    if (auto* firstEntry = _drawer->findChild<QAbstractButton*>())
+        firstEntry->setFocus();
+}
+
+void Scaffold::closeDrawer() {
+    if (_drawer)
+        _drawer->hide();
+}
+
+bool Scaffold::isDrawerOpen() const { return _drawer && _drawer->isVisible(); }
+
+void Scaffold::showSnackBar(const QString& message) {
+    _snackBar->hide();
+    _snackBar->setText(message);
+    placeOverlays();
+    _snackBar->show();
+    _snackBar->raise();
+    _snackBarTimer.start(snackBarDuration);
+}
+
+void Scaffold::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+void Scaffold::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && isDrawerOpen()) {
+        closeDrawer();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Scaffold::placeOverlays() {
+    if (_drawer)
+        _drawer->setGeometry(0, 0, drawerWidth, height());
+    const int snackHeight = _snackBar->sizeHint().height();
+    _snackBar->setGeometry(0, height() - snackHeight, width(), snackHeight);
+}
+
+} // namespace corvane

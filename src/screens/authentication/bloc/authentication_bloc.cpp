@@ -1,0 +1,190 @@
+#include "screens/authentication/bloc/authentication_bloc.h"
+
+#include "domain/exceptions/authentication_exceptions.h"
+#include "platform/overloaded.h"
+#include "platform/token_reader.h"
+
+#include <QDateTime>
+
+namespace corvane {
+
+using namespace authentication_state;
+
+namespace {
+
+bool isExpired(const QString& token) {
+    const auto claims = decodeClaims(token);
+    const auto exp = claims.find("exp");
+    if (exp == claims.end() || !exp->is_number())
+        throw TokenFormatException(QStringLiteral("Invalid token: no numeric \"exp\" claim"));
+    return exp->get<double>() < static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+QString flagText(bool flag) { return flag ? QStringLiteral("true") : QStringLiteral("false"); }
+
+} // namespace
+
+AuthenticationBloc::AuthenticationBloc(AuthenticationRepository& authenticationRepository, UserRepository& userRepository)
+    : Bloc(Initial{}, "AuthenticationBloc"), _authenticationRepository(authenticationRepository),
+      _userRepository(userRepository) {}
+
+QCoro::Task<> AuthenticationBloc::handle(AuthenticationEvent event) {
+    if (auto* fetch = std::get_if<FetchUserFromSharedPrefs>(&event)) {
+        auto handling = _onFetchUserFromSharedPrefs(std::move(*fetch));
+        co_await std::move(handling);
+    } else if (std::holds_alternative<GotRedirectedAfterLogin>(event)) {
+        _onAuthGotRedirectedAfterLogin();
+    } else if (std::holds_alternative<LogoutRequested>(event)) {
+        auto handling = _onAuthenticationLogoutRequested();
+        co_await std::move(handling);
+    } else {
+        auto handling = _onFetchUserAfterUpdate();
+        co_await std::move(handling);
+    }
+}
+
+QCoro::Task<> AuthenticationBloc::_onFetchUserFromSharedPrefs(FetchUserFromSharedPrefs event) {
+    emit(Loading{});
+    try {
+        auto restoring = restoreSession(std::move(event));
+        co_await std::move(restoring);
+    } catch (const std::exception& error) {
+        // Without this the user would wait on the splash page for ever.
+        log().warning(QStringLiteral("could not restore the session: ") + describe(error));
+        emit(Unauthenticated{});
+    }
+}
+
+QCoro::Task<> AuthenticationBloc::restoreSession(FetchUserFromSharedPrefs event) {
+    const std::optional<QString> accessToken = co_await _authenticationRepository.getAccessToken();
+    if (!accessToken) {
+        log().warning(QStringLiteral("no tokens found in shared prefs"));
+        emit(Unauthenticated{});
+        co_return;
+    }
+    if (isExpired(*accessToken)) {
+        auto restoring = restoreWithRefreshedToken(std::move(event));
+        co_await std::move(restoring);
+        co_return;
+    }
+    log().info(QStringLiteral("tokens found in shared prefs"));
+    std::optional<User> user;
+    try {
+        user = co_await _fetchUserFromRepo();
+    } catch (...) {
+        emit(Unauthenticated{});
+        co_return;
+    }
+    log().info(QStringLiteral("user found in shared prefs"));
+    log().info(QStringLiteral("user: ") + toString(*user));
+    log().info(QStringLiteral("needsRedirectAfterLogin: ") + flagText(event.needsRedirectAfterLogin));
+    log().info(QStringLiteral("previousRoute: ") + event.previousRoute.value_or(QStringLiteral("null")));
+    emitSignedIn(*user, event);
+}
+
+QCoro::Task<> AuthenticationBloc::restoreWithRefreshedToken(FetchUserFromSharedPrefs event) {
+    log().warning(QStringLiteral("access token expired"));
+    const std::optional<QString> refreshToken = co_await _authenticationRepository.getRefreshToken();
+    if (!refreshToken) {
+        log().warning(QStringLiteral("no refresh token found in shared prefs"));
+        emit(Unauthenticated{});
+        co_return;
+    }
+    if (isExpired(*refreshToken)) {
+        log().warning(QStringLiteral("refresh token expired"));
+        emit(Unauthenticated{});
+        co_return;
+    }
+    log().info(QStringLiteral("refreshing access token"));
+    try {
+        auto refreshing = _authenticationRepository.refresh({QStringLiteral("ADMIN")});
+        co_await std::move(refreshing);
+    } catch (const RefreshException& error) {
+        log().warning(QStringLiteral("error while refreshing access token: ") + error.toString());
+        emit(Unauthenticated{});
+        co_return;
+    }
+    log().info(QStringLiteral("access token refreshed"));
+    log().info(QStringLiteral("fetching user"));
+    std::optional<User> user;
+    try {
+        user = co_await _fetchUserFromRepo(true);
+    } catch (const Exception&) {
+        emit(Unauthenticated{});
+        co_return;
+    }
+    log().info(QStringLiteral("user found for refreshed access token"));
+    log().info(QStringLiteral("needsRedirectAfterLogin: ") + flagText(event.needsRedirectAfterLogin));
+    log().info(QStringLiteral("previousRoute: ") + event.previousRoute.value_or(QStringLiteral("null")));
+    emitSignedIn(*user, event);
+}
+
+void AuthenticationBloc::emitSignedIn(const User& user, const FetchUserFromSharedPrefs& event) {
+    if (event.needsRedirectAfterLogin)
+        emit(AuthenticatedByLogin{user});
+    else
+        emit(AuthenticatedByToken{user, event.previousRoute.value_or(QStringLiteral("/"))});
+}
+
+void AuthenticationBloc::_onAuthGotRedirectedAfterLogin() {
+    log().info(QStringLiteral("redirected after login"));
+    log().info(QStringLiteral("state: ") + toString(state()));
+    std::visit(Overloaded{
+                   [this](const AuthenticatedByLogin& s) {
+                       log().info(QStringLiteral("user: ") + toString(s.user));
+                       log().info(QStringLiteral("redirecting after credentials login"));
+                       emit(Authenticated{s.user});
+                   },
+                   [this](const AuthenticatedByToken& s) {
+                       log().info(QStringLiteral("user: ") + toString(s.user));
+                       log().info(QStringLiteral("previousRoute: ") + s.previousRoute);
+                       log().info(QStringLiteral("redirecting after token login"));
+                       emit(Authenticated{s.user});
+                   },
+                   [this](const auto& other) {
+                       log().warning(QStringLiteral("unexpected state: ") + toString(AuthenticationState(other)) +
+                                     QStringLiteral(", shouldn't have got redirected"));
+                   },
+               },
+               state());
+}
+
+QCoro::Task<> AuthenticationBloc::_onAuthenticationLogoutRequested() {
+    std::exception_ptr failure;
+    try {
+        auto signingOut = _authenticationRepository.logOut();
+        co_await std::move(signingOut);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    emit(Unauthenticated{});
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> AuthenticationBloc::_onFetchUserAfterUpdate() {
+    std::optional<User> user;
+    try {
+        user = co_await _fetchUserFromRepo();
+    } catch (const Exception&) {
+        log().shout(QStringLiteral("no user found after update"));
+        emit(Unauthenticated{});
+        co_return;
+    }
+    log().info(QStringLiteral("user found after update"));
+    emit(Authenticated{*user});
+}
+
+QCoro::Task<User> AuthenticationBloc::_fetchUserFromRepo(bool refreshedToken) {
+    const QString refreshed = refreshedToken ? QStringLiteral("refreshed ") : QString();
+    log().info(QStringLiteral("fetching user for ") + refreshed + QStringLiteral("access token from user repository"));
+    try {
+        User user = co_await _userRepository.getUser();
+        co_return user;
+    } catch (const std::exception& error) {
+        log().shout(QStringLiteral("error while fetching user: ") + describe(error));
+        throw;
+    }
+}
+
+} // namespace corvane

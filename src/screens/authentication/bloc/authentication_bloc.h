@@ -1,0 +1,33 @@
+#pragma once
+
+#include "domain/repositories/authentication_repository.h"
+#include "domain/repositories/user_repository.h"
+#include "platform/bloc.h"
+#include "screens/authentication/bloc/authentication_event.h"
+#include "screens/authentication/bloc/authentication_state.h"
+
+namespace corvane {
+
+// Decides from the stored tokens whether someone is signed in, and holds the signed-in user.
+class AuthenticationBloc : public Bloc<AuthenticationEvent, AuthenticationState> {
+public:
+    AuthenticationBloc(AuthenticationRepository& authenticationRepository, UserRepository& userRepository);
+
+protected:
+    QCoro::Task<> handle(AuthenticationEvent event) override;
+
+private:
+    QCoro::Task<> _onFetchUserFromSharedPrefs(FetchUserFromSharedPrefs event);
+    QCoro::Task<> restoreSession(FetchUserFromSharedPrefs event);
+    QCoro::Task<> restoreWithRefreshedToken(FetchUserFromSharedPrefs event);
+    void emitSignedIn(const User& user, const FetchUserFromSharedPrefs& event);
+    void _onAuthGotRedirectedAfterLogin();
+    QCoro::Task<> _onAuthenticationLogoutRequested();
+    QCoro::Task<> _onFetchUserAfterUpdate();
+    QCoro::Task<User> _fetchUserFromRepo(bool refreshedToken = false);
+
+    AuthenticationRepository& _authenticationRepository;
+    UserRepository& _userRepository;
+};
+
+} // namespace corvane

@@ -1,0 +1,165 @@
+#include "../domain/domain_fixture.h"
+#include "platform/logging.h"
+#include "screens/authentication/bloc/authentication_bloc.h"
+
+using namespace corvane;
+using namespace corvane::test;
+using namespace authentication_state;
+
+namespace {
+
+const char* profile = R"({"id":"u1","email":"vet@x.org","displayName":"Doc"})";
+const User user{QStringLiteral("u1"), QStringLiteral("vet@x.org"), QStringLiteral("Doc"), std::nullopt, std::nullopt};
+
+QString expiredToken(const char* role = "VET") { return makeToken({{"exp", 1000}, {"role", role}}); }
+QString validRefresh() { return refreshTokenFor("s1"); }
+
+class AuthenticationStates : public RepositoryFixture {
+public:
+    AuthenticationStates() {
+        QObject::connect(bloc.get(), &BlocBase::stateChanged, [this] { states.push_back(bloc->state()); });
+    }
+    // Adds the event and waits until the state machine has left loading and is quiet.
+    void settle(AuthenticationEvent event) {
+        bloc->add(std::move(event));
+        EXPECT_TRUE(waitUntil([&] { return !std::holds_alternative<Loading>(bloc->state()); }));
+        pump(std::chrono::milliseconds(100));
+    }
+    std::shared_ptr<AuthenticationBloc> bloc = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
+    std::vector<AuthenticationState> states;
+};
+
+using States = std::vector<AuthenticationState>;
+const FetchUserFromSharedPrefs atStartUp{QStringLiteral("/"), false};
+
+} // namespace
+
+TEST_F(AuthenticationStates, NoStoredTokenEndsUnauthenticated) {
+    settle(atStartUp);
+    EXPECT_EQ(states, (States{Loading{}, Unauthenticated{}}));
+}
+
+TEST_F(AuthenticationStates, ValidStoredTokenSignsInAndRedirectCompletesIt) {
+    storeTokens(vetAccessToken(), validRefresh());
+    server.on("GET", "/user/profile", CannedResponse::json(200, profile));
+    settle(atStartUp);
+    EXPECT_EQ(states, (States{Loading{}, AuthenticatedByToken{user, "/"}}));
+    settle(GotRedirectedAfterLogin{});
+    settle(GotRedirectedAfterLogin{});
+    EXPECT_EQ(states, (States{Loading{}, AuthenticatedByToken{user, "/"}, Authenticated{user}}));
+}
+
+TEST_F(AuthenticationStates, CredentialsSignInEndsAuthenticatedByLogin) {
+    storeTokens(vetAccessToken(), validRefresh());
+    server.on("GET", "/user/profile", CannedResponse::json(200, profile));
+    settle(FetchUserFromSharedPrefs{std::nullopt, true});
+    EXPECT_EQ(states, (States{Loading{}, AuthenticatedByLogin{user}}));
+}
+
+TEST_F(AuthenticationStates, ExpiredTokensEndUnauthenticatedWithoutARequest) {
+    storeTokens(expiredToken(), makeToken({{"exp", 1000}}));
+    settle(atStartUp);
+    EXPECT_EQ(states, (States{Loading{}, Unauthenticated{}}));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(AuthenticationStates, RefreshOnlyAcceptsTheAdminRole) {
+    storeTokens(expiredToken(), validRefresh());
+    server.on("POST", "/auth/refresh", CannedResponse::json(200, tokenAnswer(vetAccessToken(), validRefresh())));
+    settle(atStartUp);
+    EXPECT_EQ(states, (States{Loading{}, Unauthenticated{}}));
+    EXPECT_EQ(storedAccess(), expiredToken());
+
+    states.clear();
+    const QString adminToken = makeToken({{"exp", 4102444800}, {"role", "ADMIN"}});
+    server.on("POST", "/auth/refresh", CannedResponse::json(200, tokenAnswer(adminToken, validRefresh())));
+    server.on("GET", "/user/profile", CannedResponse::json(200, profile));
+    settle(FetchUserFromSharedPrefs{QStringLiteral("/account-settings"), false});
+    EXPECT_EQ(states, (States{Loading{}, AuthenticatedByToken{user, "/account-settings"}}));
+    EXPECT_EQ(storedAccess(), adminToken);
+}
+
+TEST_F(AuthenticationStates, FailuresThatWouldStrandTheSplashPageEndUnauthenticated) {
+    struct Case {
+        const char* name;
+        QString access;
+        std::optional<CannedResponse> refreshAnswer;
+        std::optional<CannedResponse> profileAnswer;
+        const char* logged;
+    };
+    const QString adminToken = makeToken({{"exp", 4102444800}, {"role", "ADMIN"}});
+    const std::vector<Case> cases = {
+        {"token that does not decode", QStringLiteral("not-a-token"), std::nullopt, std::nullopt, "could not restore the session: "},
+        {"token without exp", makeToken({{"sub", "u1"}}), std::nullopt, std::nullopt, "could not restore the session: "},
+        {"refresh answer without tokens", expiredToken(), CannedResponse::json(200, "{}"), std::nullopt,
+         "could not restore the session: "},
+        {"refresh transport failure", expiredToken(), CannedResponse::closingMidAnswer(), std::nullopt,
+         "could not restore the session: "},
+        {"profile without body after refresh", expiredToken(), CannedResponse::json(200, tokenAnswer(adminToken, validRefresh())),
+         CannedResponse::json(200, ""), "could not restore the session: "},
+        {"profile without id", vetAccessToken(), std::nullopt, CannedResponse::json(200, R"({"email":"e"})"),
+         "error while fetching user: MalformedResponseError: "},
+    };
+    for (const Case& c : cases) {
+        storeTokens(c.access, validRefresh());
+        if (c.refreshAnswer)
+            server.on("POST", "/auth/refresh", *c.refreshAnswer);
+        if (c.profileAnswer)
+            server.on("GET", "/user/profile", *c.profileAnswer);
+        states.clear();
+        const ScopedLogCapture capture;
+        settle(FetchUserFromSharedPrefs{QStringLiteral("/"), false});
+        EXPECT_EQ(states, (States{Loading{}, Unauthenticated{}})) << c.name;
+        const QStringList lines = capture->messagesOf(QStringLiteral("AuthenticationBloc")).filter(QString::fromUtf8(c.logged));
+        EXPECT_EQ(lines.size(), 1) << c.name;
+        const bool refreshed = c.refreshAnswer && c.refreshAnswer->status == 200 && c.profileAnswer;
+        EXPECT_EQ(storedAccess(), refreshed ? adminToken : c.access) << c.name;
+    }
+}
+
+TEST_F(AuthenticationStates, SignOutEndsUnauthenticatedOnceEvenWhenItFails) {
+    storeTokens(vetAccessToken(), validRefresh());
+    server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
+    settle(LogoutRequested{});
+    settle(LogoutRequested{});
+    EXPECT_EQ(states, (States{Unauthenticated{}}));
+    EXPECT_EQ(storedAccess(), std::nullopt);
+
+    auto other = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
+    storeTokens(vetAccessToken(), validRefresh());
+    server.on("DELETE", "/auth/logout", CannedResponse::closingMidAnswer());
+    const ScopedLogCapture capture;
+    other->add(LogoutRequested{});
+    ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<Unauthenticated>(other->state()); }));
+    EXPECT_TRUE(waitUntil([&] { return !capture->messagesOf(QStringLiteral("AuthenticationBloc")).isEmpty(); }));
+}
+
+TEST_F(AuthenticationStates, RedirectAcknowledgementOutsideASignInOnlyWarns) {
+    const ScopedLogCapture capture;
+    settle(GotRedirectedAfterLogin{});
+    EXPECT_TRUE(states.empty());
+    EXPECT_EQ(capture->messagesOf(QStringLiteral("AuthenticationBloc")),
+              QStringList({"redirected after login", "state: AuthenticationState.initial()",
+                           "unexpected state: AuthenticationState.initial(), shouldn't have got redirected"}));
+}
+
+TEST_F(AuthenticationStates, UserAfterUpdateIsReadAgain) {
+    server.on("GET", "/user/profile", CannedResponse::json(200, profile));
+    settle(FetchUserAfterUpdate{});
+    EXPECT_EQ(states, (States{Authenticated{user}}));
+    server.on("GET", "/user/profile", CannedResponse::text(401, ""));
+    const ScopedLogCapture capture;
+    settle(FetchUserAfterUpdate{});
+    EXPECT_EQ(states, (States{Authenticated{user}, Unauthenticated{}}));
+    EXPECT_TRUE(capture->messagesOf(QStringLiteral("AuthenticationBloc")).contains(QStringLiteral("no user found after update")));
+}
+
+TEST(AuthenticationTexts, StatesAndEventsPrintTheirVariantAndFields) {
+    EXPECT_EQ(toString(AuthenticationState{AuthenticatedByToken{user, "/"}}),
+              QStringLiteral("AuthenticationState.authenticatedByToken(user: User(id: u1, email: vet@x.org, displayName: Doc, "
+                             "firstName: null, lastName: null), previousRoute: /)"));
+    EXPECT_EQ(toString(AuthenticationState{Unauthenticated{}}), QStringLiteral("AuthenticationState.unauthenticated()"));
+    EXPECT_EQ(toString(AuthenticationEvent{FetchUserFromSharedPrefs{std::nullopt, true}}),
+              QStringLiteral("AuthenticationEvent.fetchUserFromSharedPrefs(previousRoute: null, needsRedirectAfterLogin: true)"));
+    EXPECT_EQ(toString(AuthenticationEvent{LogoutRequested{}}), QStringLiteral("AuthenticationEvent.logoutRequested()"));
+}
