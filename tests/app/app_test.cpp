@@ -1,41 +1,142 @@
+#include "../domain/domain_fixture.h"
 #include "app/app.h"
+#include "app/dashboard/view/dashboard_page.h"
+#include "platform/scaffold.h"
 
+#include <QLabel>
 #include <QMainWindow>
-#include <gtest/gtest.h>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 using namespace corvane;
+using namespace corvane::test;
+using namespace authentication_state;
 
 namespace {
 
-DotEnv localEnv() {
+const char* profile = R"({"id":"u1","email":"vet@x.org"})";
+
+DotEnv envFor(const QUrl& base) {
     DotEnv env;
-    env.loadFromText(QStringLiteral("AUTH_API_URL=http://127.0.0.1:1\nUSER_API_URL=http://127.0.0.1:1\n"
-                                    "UPDATE_FEED_URL=http://127.0.0.1:1/appcast.xml\n"),
+    const QString url = base.toString();
+    env.loadFromText(QStringLiteral("AUTH_API_URL=%1\nUSER_API_URL=%1\nUPDATE_FEED_URL=%1/appcast.xml\n").arg(url),
                      QStringLiteral("test"));
     return env;
 }
 
+// The whole application against a scripted server and this run's own keychain entries.
+class AppFixture : public RepositoryFixture {
+public:
+    App& app() {
+        if (!_app)
+            _app = std::make_unique<App>(env, storageService);
+        return *_app;
+    }
+    bool reaches(const QString& location) {
+        return waitUntil([&] { return app().router().location() == location; });
+    }
+    template <typename Widget>
+    Widget* find(const char* name) const {
+        return _app->router().currentPage()->findChild<Widget*>(QString::fromLatin1(name));
+    }
+
+    DotEnv env = envFor(server.baseUrl());
+    std::unique_ptr<App> _app;
+};
+
 } // namespace
 
-TEST(App, ShowsTheSplashPageFirstInTheCorvaneWindow) {
-    const DotEnv env = localEnv();
-    App app(env);
-    app.show();
-    EXPECT_EQ(app.window().windowTitle(), QStringLiteral("Corvane"));
-    EXPECT_EQ(app.router().location(), QStringLiteral("/splash"));
-    EXPECT_EQ(app.router().currentPage()->objectName(), QStringLiteral("splashPage"));
-    EXPECT_LE(app.window().minimumSize().width(), 800);
-    EXPECT_LE(app.window().minimumSize().height(), 600);
+TEST_F(AppFixture, WithoutTokensTheSplashPageLeadsToLogin) {
+    const ScopedLogCapture capture;
+    app().show();
+    EXPECT_EQ(app().window().windowTitle(), QStringLiteral("Corvane"));
+    EXPECT_EQ(app().router().location(), QStringLiteral("/splash"));
+    EXPECT_EQ(app().router().currentPage()->objectName(), QStringLiteral("splashPage"));
+    const QStringList firstEvaluation = capture->messagesOf(QStringLiteral("App"));
+    EXPECT_EQ(firstEvaluation, QStringList({"AuthenticationState: AuthenticationState.initial()", "currentRoute: /",
+                                            "redirectPath: null"}));
+    EXPECT_TRUE(reaches(QStringLiteral("/login")));
+    EXPECT_TRUE(std::holds_alternative<Unauthenticated>(app().authenticationBloc()->state()));
 }
 
-TEST(App, BuildingAgainCreatesNoSecondRouterOrWindow) {
-    const DotEnv env = localEnv();
-    App app(env);
-    app.show();
-    Router* router = &app.router();
-    QMainWindow* window = &app.window();
-    app.show();
-    EXPECT_EQ(&app.router(), router);
-    EXPECT_EQ(&app.window(), window);
-    EXPECT_EQ(app.router().location(), QStringLiteral("/splash"));
+TEST_F(AppFixture, StoredTokenReturnsToTheDashboardAndSignOutLeadsToLogin) {
+    storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+    server.on("GET", "/user/profile", CannedResponse::json(200, profile));
+    server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
+    app().show();
+    ASSERT_TRUE(reaches(QStringLiteral("/")));
+    auto* userId = find<QLabel>("userIdText");
+    ASSERT_NE(userId, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return userId->text() == QStringLiteral("UserID: u1"); }));
+    EXPECT_EQ(find<QLabel>("title")->text(), QStringLiteral("Corvane - Dashboard"));
+
+    for (const QString& path : {QStringLiteral("/login"), QStringLiteral("/splash"), QStringLiteral("/sign-up")}) {
+        app().router().go(path);
+        EXPECT_EQ(app().router().location(), path) << "signed in, " << path.toStdString() << " is not redirected";
+    }
+    app().router().go(QStringLiteral("/"));
+
+    auto* logout = find<QToolButton>("logoutButton");
+    QTest::mouseClick(logout, Qt::LeftButton);
+    QTest::mouseClick(logout, Qt::LeftButton);
+    EXPECT_TRUE(reaches(QStringLiteral("/login")));
+    EXPECT_EQ(storedAccess(), std::nullopt);
+    EXPECT_EQ(storedRefresh(), std::nullopt);
+}
+
+TEST_F(AppFixture, SignUpAndVerifyEmailAreNeverRedirected) {
+    app().show();
+    ASSERT_TRUE(reaches(QStringLiteral("/login")));
+    const ScopedLogCapture capture;
+    for (const QString& path : {QStringLiteral("/sign-up"), QStringLiteral("/verify-email")}) {
+        app().router().go(path);
+        EXPECT_EQ(app().router().location(), path);
+    }
+    EXPECT_EQ(capture->messagesOf(QStringLiteral("App")),
+              QStringList(2, QStringLiteral("Stop \"auth-redirect\", because navigating to SignUp or VerifyEmail Page.")));
+    app().router().go(QStringLiteral("/"));
+    EXPECT_EQ(app().router().location(), QStringLiteral("/login"));
+}
+
+TEST_F(AppFixture, MissingServiceUrlStopsTheFirstBuildWithItsName) {
+    env.loadFromText(QStringLiteral("USER_API_URL=http://127.0.0.1:1\nUPDATE_FEED_URL=http://127.0.0.1:1/a\n"), QStringLiteral("test"));
+    try {
+        app().show();
+        FAIL() << "built without AUTH_API_URL";
+    } catch (const EnvFileException& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("AUTH_API_URL variable not found. A non-null fallback is required for missing entries"));
+    }
+}
+
+class Dashboard : public RepositoryFixture {};
+
+TEST_F(Dashboard, UserIdFollowsOnlyTheAuthenticatedStateAndTheDrawerWorks) {
+    auto bloc = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
+    Router router({}, QStringLiteral("/"), nullptr);
+    DashboardPage page(QStringLiteral("Corvane"), bloc, router);
+    page.resize(800, 600);
+    page.show();
+    auto* userId = page.findChild<QLabel*>(QStringLiteral("userIdText"));
+    EXPECT_EQ(userId->text(), QStringLiteral("UserID: null"));
+
+    server.on("GET", "/user/profile", CannedResponse::json(200, profile));
+    storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+    bloc->add(FetchUserFromSharedPrefs{std::nullopt, true});
+    ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<AuthenticatedByLogin>(bloc->state()); }));
+    EXPECT_EQ(userId->text(), QStringLiteral("UserID: null"));
+    bloc->add(GotRedirectedAfterLogin{});
+    EXPECT_EQ(userId->text(), QStringLiteral("UserID: u1"));
+
+    QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("openDrawerButton")), Qt::LeftButton);
+    EXPECT_TRUE(page.scaffold().isDrawerOpen());
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("drawerNotYetImplemented")), Qt::LeftButton);
+    EXPECT_TRUE(page.scaffold().isDrawerOpen());
+    EXPECT_EQ(router.location(), QString());
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("drawerDashboard")), Qt::LeftButton);
+    EXPECT_FALSE(page.scaffold().isDrawerOpen());
+
+    QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("settingsButton")), Qt::LeftButton);
+    EXPECT_EQ(router.location(), QStringLiteral("/account-settings"));
 }

@@ -49,7 +49,7 @@ DashboardPage::DashboardPage(const QString& appName, std::shared_ptr<Authenticat
     _userId->setAlignment(Qt::AlignCenter);
     _userId->setTextInteractionFlags(Qt::TextSelectableByMouse);
     _scaffold->setBody(_userId);
-    showSelectedUserId();
+    showUserId(selectedUserId(_authenticationBloc->state()));
     connect(_authenticationBloc.get(), &BlocBase::stateChanged, this, &DashboardPage::showSelectedUserId);
 }
 
@@ -73,10 +73,13 @@ QWidget* DashboardPage::buildDrawer(const QString& appName) {
 
 void DashboardPage::showSelectedUserId() {
     const std::optional<QString> selected = selectedUserId(_authenticationBloc->state());
-    if (_shownUserId == selected)
-        return;
-    _shownUserId = selected;
-    _userId->setText(QStringLiteral("UserID: ") + selected.value_or(QStringLiteral("null")));
+    if (selected != _shownUserId)
+        showUserId(selected);
+}
+
+void DashboardPage::showUserId(const std::optional<QString>& id) {
+    _shownUserId = id;
+    _userId->setText(QStringLiteral("UserID: ") + id.value_or(QStringLiteral("null")));
 }
 
 } // namespace corvane

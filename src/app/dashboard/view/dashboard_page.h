@@ -25,11 +25,12 @@ public:
 private:
     QWidget* buildDrawer(const QString& appName);
     void showSelectedUserId();
+    void showUserId(const std::optional<QString>& id);
 
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;
     Scaffold* _scaffold = nullptr;
     QLabel* _userId = nullptr;
-    std::optional<std::optional<QString>> _shownUserId;
+    std::optional<QString> _shownUserId;
 };
 
 } // namespace corvane
