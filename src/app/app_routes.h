@@ -16,6 +16,7 @@ struct DashboardPageRoute {
 
 struct LoginPageRoute {
     static inline const QString location = QStringLiteral("/login");
+    QWidget* build(App& app) const;
 };
 
 struct SignUpPageRoute {

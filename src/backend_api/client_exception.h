@@ -8,6 +8,7 @@ namespace corvane {
 class ClientException : public Exception {
 public:
     using Exception::Exception;
+    QString toString() const override { return QStringLiteral("ClientException: ") + message(); }
 };
 
 } // namespace corvane

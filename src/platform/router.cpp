@@ -68,6 +68,7 @@ void Router::show(const QString& path) {
     _location = path;
     _layout->addWidget(next);
     next->show();
+    next->setFocus(Qt::OtherFocusReason);
     Q_EMIT locationChanged(path);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/scaffold.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -83,6 +84,22 @@ TEST_F(AppFixture, StoredTokenReturnsToTheDashboardAndSignOutLeadsToLogin) {
     EXPECT_TRUE(reaches(QStringLiteral("/login")));
     EXPECT_EQ(storedAccess(), std::nullopt);
     EXPECT_EQ(storedRefresh(), std::nullopt);
+}
+
+TEST_F(AppFixture, SigningInOnTheLoginPageEndsOnTheDashboard) {
+    server.on("POST", "/auth/login", CannedResponse::json(200, tokenAnswer(vetAccessToken(), refreshTokenFor("s1"))));
+    server.on("GET", "/user/profile", CannedResponse::json(200, profile));
+    app().show();
+    QApplication::setActiveWindow(&app().window());
+    ASSERT_TRUE(reaches(QStringLiteral("/login")));
+    auto* email = find<QLineEdit>("loginForm_emailInput_textField");
+    EXPECT_EQ(QApplication::focusWidget(), email);
+    QTest::keyClicks(email, QStringLiteral("vet@x.org"));
+    QTest::keyClicks(find<QLineEdit>("loginForm_passwordInput_textField"), QStringLiteral("Abcdefg1"));
+    QTest::keyClick(find<QLineEdit>("loginForm_passwordInput_textField"), Qt::Key_Return);
+    ASSERT_TRUE(reaches(QStringLiteral("/")));
+    EXPECT_TRUE(waitUntil([&] { return find<QLabel>("userIdText") && find<QLabel>("userIdText")->text() == QStringLiteral("UserID: u1"); }));
+    EXPECT_TRUE(waitUntil([&] { return std::holds_alternative<Authenticated>(app().authenticationBloc()->state()); }));
 }
 
 TEST_F(AppFixture, SignUpAndVerifyEmailAreNeverRedirected) {

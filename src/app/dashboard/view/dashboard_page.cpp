@@ -56,6 +56,8 @@ DashboardPage::DashboardPage(const QString& appName, std::shared_ptr<Authenticat
 QWidget* DashboardPage::buildDrawer(const QString& appName) {
     auto* drawer = new QWidget;
     drawer->setObjectName(QStringLiteral("drawer"));
+    drawer->setAttribute(Qt::WA_StyledBackground);
+    drawer->setStyleSheet(QStringLiteral("#drawer { background: white; border-right: 1px solid #bdbdbd; }"));
     auto* layout = new QVBoxLayout(drawer);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,0 +1,36 @@
+#include "platform/text_field.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+TextField::TextField(const QString& label, const QString& controlKey, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* caption = new QLabel(label, this);
+    _edit = new QLineEdit(this);
+    _edit->setObjectName(controlKey);
+    _edit->setAccessibleName(label);
+    _edit->setMinimumHeight(32);
+    caption->setBuddy(_edit);
+    _error = new QLabel(this);
+    _error->setObjectName(controlKey + QStringLiteral("_error"));
+    _error->setStyleSheet(QStringLiteral("color: #c62828;"));
+    _error->hide();
+    layout->addWidget(caption);
+    layout->addWidget(_edit);
+    layout->addWidget(_error);
+    setFocusProxy(_edit);
+}
+
+void TextField::setError(const std::optional<QString>& error) {
+    _error->setText(error.value_or(QString()));
+    _error->setVisible(error.has_value());
+    _edit->setAccessibleDescription(error.value_or(QString()));
+}
+
+QString TextField::error() const { return _error->isVisible() || !_error->text().isEmpty() ? _error->text() : QString(); }
+
+} // namespace corvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "screens/common/models/password_input.h"
+
+#include <variant>
+
+namespace corvane {
+
+enum class ConfirmPasswordInputError { notEqual };
+// A confirmation error is either a password rule or the mismatch.
+using ConfirmPasswordError = std::variant<PasswordInputError, ConfirmPasswordInputError>;
+
+QString text(ConfirmPasswordInputError error);
+// Always speaks of "Confirm Password", whatever field name it is given.
+std::optional<QString> message(const ConfirmPasswordError& error, const QString& fieldName = QString());
+
+// The change-password confirmation: equal to the new password first, then the password rules.
+class ConfirmPasswordInput : public ValidatedInput<ConfirmPasswordInput, ConfirmPasswordError> {
+public:
+    explicit ConfirmPasswordInput(QString password = QString()) : ValidatedInput(QString(), true), _password(std::move(password)) {}
+    static ConfirmPasswordInput dirty(QString value, QString password) {
+        return ConfirmPasswordInput(std::move(value), std::move(password));
+    }
+    const QString& password() const { return _password; }
+    std::optional<ConfirmPasswordError> validator(const QString& value) const;
+
+private:
+    ConfirmPasswordInput(QString value, QString password) : ValidatedInput(std::move(value), false), _password(std::move(password)) {}
+    QString _password;
+};
+
+} // namespace corvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace corvane {
+
+enum class SubmissionStatus { initial, inProgress, success, failure };
+QString toString(SubmissionStatus status);
+
+// The validated value of one form field. A pure input was made before the user typed; only a
+// dirty one shows its error. Model supplies validator(value).
+template <typename Model, typename Error>
+class ValidatedInput {
+public:
+    using ErrorType = Error;
+
+    const QString& value() const { return _value; }
+    bool isPure() const { return _isPure; }
+    std::optional<Error> error() const { return static_cast<const Model&>(*this).validator(_value); }
+    bool isValid() const { return !error().has_value(); }
+    bool isNotValid() const { return !isValid(); }
+    std::optional<Error> displayError() const { return _isPure ? std::nullopt : error(); }
+
+    bool operator==(const ValidatedInput& other) const { return _value == other._value && _isPure == other._isPure; }
+
+protected:
+    ValidatedInput(QString value, bool isPure) : _value(std::move(value)), _isPure(isPure) {}
+
+private:
+    QString _value;
+    bool _isPure;
+};
+
+template <typename... Inputs>
+bool allValid(const Inputs&... inputs) {
+    return (inputs.isValid() && ...);
+}
+
+template <typename... Inputs>
+bool allPure(const Inputs&... inputs) {
+    return (inputs.isPure() && ...);
+}
+
+} // namespace corvane

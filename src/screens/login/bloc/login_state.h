@@ -1,0 +1,22 @@
+#pragma once
+
+#include "screens/common/models/password_input.h"
+#include "screens/login/models/login_email.h"
+
+#include <optional>
+
+namespace corvane {
+
+struct LoginState {
+    SubmissionStatus status = SubmissionStatus::initial;
+    std::optional<QString> errorMessage;
+    LoginEmail email;
+    PasswordInput password;
+    bool isValid = false;
+    bool operator==(const LoginState&) const = default;
+};
+
+// The password's value never appears in the text form.
+QString toString(const LoginState& state);
+
+} // namespace corvane

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "screens/common/models/validated_input.h"
+#include "screens/sign_up/models/sign_up_input_error.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace corvane {
+
+class AuthenticationRepository;
+
+class SignUpDisplayNameInput : public ValidatedInput<SignUpDisplayNameInput, SignUpDisplayNameInputError> {
+public:
+    SignUpDisplayNameInput() : ValidatedInput(QString(), true) {}
+    static SignUpDisplayNameInput dirty(QString value) { return SignUpDisplayNameInput(std::move(value)); }
+    std::optional<SignUpDisplayNameInputError> validator(const QString& value) const;
+
+    static QCoro::Task<std::optional<SignUpDisplayNameInputError>>
+    validateDisplayNameInUse(AuthenticationRepository& repository, QString displayName);
+
+private:
+    explicit SignUpDisplayNameInput(QString value) : ValidatedInput(std::move(value), false) {}
+};
+
+} // namespace corvane

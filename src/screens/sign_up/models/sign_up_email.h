@@ -1,0 +1,25 @@
+#pragma once
+
+#include "screens/common/models/validated_input.h"
+#include "screens/sign_up/models/sign_up_input_error.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace corvane {
+
+class AuthenticationRepository;
+
+class SignUpEmail : public ValidatedInput<SignUpEmail, SignUpEmailValidationError> {
+public:
+    SignUpEmail() : ValidatedInput(QString(), true) {}
+    static SignUpEmail dirty(QString value) { return SignUpEmail(std::move(value)); }
+    std::optional<SignUpEmailValidationError> validator(const QString& value) const;
+
+    static QCoro::Task<std::optional<SignUpEmailValidationError>> validateEmailInUse(AuthenticationRepository& repository,
+                                                                                     QString email);
+
+private:
+    explicit SignUpEmail(QString value) : ValidatedInput(std::move(value), false) {}
+};
+
+} // namespace corvane

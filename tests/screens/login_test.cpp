@@ -1,0 +1,176 @@
+#include "../domain/domain_fixture.h"
+#include "platform/logging.h"
+#include "platform/router.h"
+#include "platform/scaffold.h"
+#include "screens/login/login_page.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace corvane;
+using namespace corvane::test;
+using namespace authentication_state;
+
+namespace {
+
+const QString goodPassword = QStringLiteral("Abcdefg1");
+
+class LoginFixture : public RepositoryFixture {
+public:
+    LoginFixture() {
+        page.resize(800, 600);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        page.setFocus();  // as the router does for every page it shows
+    }
+    QLineEdit* field(const char* key) const { return page.findChild<QLineEdit*>(QString::fromLatin1(key)); }
+    QLineEdit* email() const { return field("loginForm_emailInput_textField"); }
+    QLineEdit* password() const { return field("loginForm_passwordInput_textField"); }
+    QPushButton* loginButton() const { return page.findChild<QPushButton*>(QStringLiteral("loginForm_continue_raisedButton")); }
+    QString errorOf(const char* key) const {
+        return page.findChild<QLabel*>(QString::fromLatin1(key) + QStringLiteral("_error"))->text();
+    }
+    QString snackBar() const { return page.scaffold().snackBar()->isVisible() ? page.scaffold().snackBar()->text() : QString(); }
+    void fillIn(const QString& user, const QString& secret) {
+        QTest::keyClicks(email(), user);
+        QTest::keyClicks(password(), secret);
+    }
+    SubmissionStatus status() const { return page.bloc()->state().status; }
+    bool settles() {
+        return waitUntil([&] { return status() == SubmissionStatus::failure || status() == SubmissionStatus::success; });
+    }
+
+    std::shared_ptr<AuthenticationBloc> authenticationBloc = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
+    Router router{{}, QStringLiteral("/login"), nullptr};
+    LoginPage page{LoginRequestClientId::corvane, {QStringLiteral("VET")}, true, authRepository, authenticationBloc, router};
+};
+
+} // namespace
+
+TEST_F(LoginFixture, ButtonNeedsAnEmailAndAStrongPassword) {
+    EXPECT_TRUE(email()->hasFocus());
+    EXPECT_FALSE(loginButton()->isEnabled());
+    EXPECT_TRUE(errorOf("loginForm_emailInput_textField").isEmpty());
+    QTest::keyClicks(email(), QStringLiteral("v"));
+    QTest::keyClick(email(), Qt::Key_Backspace);
+    EXPECT_EQ(errorOf("loginForm_emailInput_textField"), QStringLiteral("invalid email"));
+    QTest::keyClicks(email(), QStringLiteral("vet@x.org"));
+    EXPECT_TRUE(errorOf("loginForm_emailInput_textField").isEmpty());
+    QTest::keyClicks(password(), QStringLiteral("Abcdef1"));
+    EXPECT_EQ(errorOf("loginForm_passwordInput_textField"), QStringLiteral("Password must be at least 8 characters"));
+    EXPECT_FALSE(loginButton()->isEnabled());
+    QTest::keyClicks(password(), QStringLiteral("x"));
+    EXPECT_TRUE(errorOf("loginForm_passwordInput_textField").isEmpty());
+    EXPECT_TRUE(loginButton()->isEnabled());
+    EXPECT_EQ(password()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(LoginFixture, TabFollowsTheVisualOrder) {
+    fillIn(QStringLiteral("vet@x.org"), goodPassword);
+    email()->setFocus();
+    QStringList order;
+    for (int i = 0; i < 5; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        const auto* button = qobject_cast<QPushButton*>(focused);
+        order << (button ? button->text() : focused->objectName());
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, QStringList({"loginForm_emailInput_textField", "loginForm_passwordInput_textField", "Login", "Sign Up",
+                                  "Verify Email"}));
+}
+
+TEST_F(LoginFixture, SubmitWhileInvalidDoesNothing) {
+    QTest::keyClicks(email(), QStringLiteral("vet"));
+    page.bloc()->add(Submitted{});
+    QTest::keyClick(password(), Qt::Key_Return);
+    pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(status(), SubmissionStatus::initial);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(LoginFixture, RejectionsShowTheirMessageAndSignOut) {
+    struct Case {
+        CannedResponse answer;
+        const char* message;
+    };
+    const QString ownerToken = makeToken({{"exp", 4102444800}, {"realm_access", {{"roles", {"PET_OWNER"}}}}});
+    const Case cases[] = {
+        {CannedResponse::text(401, ""), "Invalid credentials"},
+        {CannedResponse::json(200, tokenAnswer(ownerToken, refreshTokenFor("s"))), "Not authorized"},
+        {CannedResponse::text(500, ""), "Failed to log in"},
+    };
+    server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
+    fillIn(QStringLiteral("vet@x.org"), goodPassword);
+    for (const Case& c : cases) {
+        server.on("POST", "/auth/login", c.answer);
+        const ScopedLogCapture capture;
+        QTest::mouseClick(loginButton(), Qt::LeftButton);
+        ASSERT_TRUE(settles()) << c.message;
+        EXPECT_EQ(page.bloc()->state().errorMessage, QString::fromUtf8(c.message));
+        EXPECT_EQ(snackBar(), QString::fromUtf8(c.message));
+        EXPECT_EQ(capture->messagesOf(QStringLiteral("LoginBloc")), QStringList({QString::fromUtf8(c.message)}));
+        EXPECT_TRUE(waitUntil([&] { return std::holds_alternative<Unauthenticated>(authenticationBloc->state()); }));
+        EXPECT_EQ(email()->text(), QStringLiteral("vet@x.org")) << "the form stays filled in";
+    }
+}
+
+TEST_F(LoginFixture, TransportFailureShowsTheEarlierMessageOrTheFallback) {
+    fillIn(QStringLiteral("vet@x.org"), goodPassword);
+    server.on("POST", "/auth/login", CannedResponse::closingMidAnswer());
+    QTest::mouseClick(loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(snackBar(), QStringLiteral("Authentication Failure"));
+    EXPECT_TRUE(std::holds_alternative<Initial>(authenticationBloc->state())) << "nothing is asked of the state machine";
+
+    server.on("POST", "/auth/login", CannedResponse::text(401, ""));
+    QTest::mouseClick(loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(settles());
+    server.on("POST", "/auth/login", CannedResponse::closingMidAnswer());
+    QTest::keyClick(password(), Qt::Key_End);
+    QTest::mouseClick(loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(QStringLiteral("/auth/login")).size() == 3; }));
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(snackBar(), QStringLiteral("Invalid credentials"));
+}
+
+TEST_F(LoginFixture, ProgressWhileSigningInAndOneSignInPerEnterStroke) {
+    server.on("POST", "/auth/login", CannedResponse::silent());
+    fillIn(QStringLiteral("vet@x.org"), goodPassword);
+    QTest::keyClick(password(), Qt::Key_Return);
+    QTest::keyClick(password(), Qt::Key_Return);
+    QTest::keyPress(password(), Qt::Key_Return);
+    QTest::keyPress(password(), Qt::Key_Return);
+    EXPECT_EQ(status(), SubmissionStatus::inProgress);
+    EXPECT_FALSE(loginButton()->isVisible());
+    EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("loginForm_progressIndicator"))->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(LoginFixture, SuccessAsksForTheUserWithARedirectAndStaysPut) {
+    const QString access = vetAccessToken();
+    server.on("POST", "/auth/login", CannedResponse::json(200, tokenAnswer(access, refreshTokenFor("s1"))));
+    server.on("GET", "/user/profile", CannedResponse::json(200, R"({"id":"u1","email":"vet@x.org"})"));
+    fillIn(QStringLiteral("vet@x.org"), goodPassword);
+    const ScopedLogCapture capture;
+    QTest::mouseClick(loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(status(), SubmissionStatus::success);
+    EXPECT_TRUE(waitUntil([&] { return std::holds_alternative<AuthenticatedByLogin>(authenticationBloc->state()); }));
+    EXPECT_EQ(router.location(), QString()) << "the page never navigates by itself";
+    EXPECT_EQ(storedAccess(), access);
+    EXPECT_EQ(capture->messagesOf(QStringLiteral("LoginBloc")), QStringList({"Login successful"}));
+    EXPECT_FALSE(capture->text().contains(goodPassword));
+}
+
+TEST_F(LoginFixture, ShortcutsLeadToSignUpAndVerifyEmail) {
+    for (const auto& [title, path] : {std::pair{"Sign Up", "/sign-up"}, std::pair{"Verify Email", "/verify-email"}}) {
+        for (auto* button : page.findChildren<QPushButton*>())
+            if (button->text() == QString::fromUtf8(title))
+                QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(router.location(), QString::fromUtf8(path));
+    }
+}
