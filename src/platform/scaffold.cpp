@@ -23,6 +23,7 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     auto* titleBar = new QWidget(this);
     titleBar->setObjectName(QStringLiteral("titleBar"));
     titleBar->setAutoFillBackground(true);
+    titleBar->setMinimumHeight(48);
     titleBar->setStyleSheet(QStringLiteral("#titleBar { background: #1976d2; } #titleBar QLabel { color: white; font-size: 18px; }"
                                            " #titleBar QToolButton { border: none; padding: 6px; }"
                                            " #titleBar QToolButton:focus { background: #1565c0; }"));

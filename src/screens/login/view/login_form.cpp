@@ -52,6 +52,7 @@ QWidget* LoginForm::buttonRow(Router& router, bool showShortcuts) {
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 8, 0, 0);
     _loginButtonSlot = new QStackedWidget(row);
+    _loginButtonSlot->setFixedHeight(44);
     _loginButton = new QPushButton(QStringLiteral("Login"), _loginButtonSlot);
     _loginButton->setObjectName(QStringLiteral("loginForm_continue_raisedButton"));
     _loginButton->setEnabled(false);
