@@ -1,8 +1,7 @@
 // Client-side cost of fetching and decoding 1,000 sessions through the service pipeline, against a
 // bare QNetworkAccessManager GET of the same bytes plus a plain JSON parse, measured in one run.
 #include "backend_api/generated/auth_api.h"
-#include "backend_api/interceptors/auth_interceptor.h"
-#include "backend_api/interceptors/headers_interceptor.h"
+#include "backend_api/interceptors/service_interceptors.h"
 #include "platform/delete_later.h"
 #include "support/scripted_http_server.h"
 
@@ -46,12 +45,9 @@ double median(std::vector<double> samples) {
 
 QCoro::Task<> run(QUrl base) {
     QNetworkAccessManager network;
-    std::vector<std::unique_ptr<RequestInterceptor>> interceptors;
-    interceptors.push_back(std::make_unique<HeadersInterceptor>());
-    interceptors.push_back(std::make_unique<AuthInterceptor>([]() -> QCoro::Task<std::optional<QString>> {
-        co_return std::optional<QString>(QStringLiteral("bench-token"));
-    }));
-    ServiceClient client(base.toString(), std::move(interceptors));
+    ServiceClient client(base.toString(), serviceInterceptors([]() -> QCoro::Task<std::optional<QString>> {
+                             co_return std::optional<QString>(QStringLiteral("bench-token"));
+                         }));
     AuthApi api = AuthApi::create(client);
     const QUrl sessionsUrl = joinUrl(base, QStringLiteral("/auth/sessions"));
 

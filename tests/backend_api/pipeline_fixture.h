@@ -2,8 +2,7 @@
 
 #include "backend_api/generated/auth_api.h"
 #include "backend_api/generated/user_api.h"
-#include "backend_api/interceptors/auth_interceptor.h"
-#include "backend_api/interceptors/headers_interceptor.h"
+#include "backend_api/interceptors/service_interceptors.h"
 #include "support/scripted_http_server.h"
 #include "support/wait.h"
 
@@ -17,15 +16,12 @@ public:
     explicit PipelineFixture(const QString& basePath = QString()) : client(makeClient(server.baseUrl().toString() + basePath)) {}
 
     ServiceClient makeClient(const QString& baseUrl) {
-        std::vector<std::unique_ptr<RequestInterceptor>> interceptors;
-        interceptors.push_back(std::make_unique<HeadersInterceptor>());
-        interceptors.push_back(std::make_unique<AuthInterceptor>([this]() -> QCoro::Task<std::optional<QString>> {
+        return ServiceClient(baseUrl, serviceInterceptors([this]() -> QCoro::Task<std::optional<QString>> {
             ++tokenReads;
-            // A copy: GCC 12 moves from a member named in co_return.
+            // A copy: co_return moves from what it names.
             std::optional<QString> token = storedAccessToken;
             co_return token;
         }));
-        return ServiceClient(baseUrl, std::move(interceptors));
     }
 
     template <typename T>

@@ -1,8 +1,7 @@
 #include "domain/repositories/authentication_repository.h"
 
 #include "backend_api/client_exception.h"
-#include "backend_api/interceptors/auth_interceptor.h"
-#include "backend_api/interceptors/headers_interceptor.h"
+#include "backend_api/interceptors/service_interceptors.h"
 #include "domain/exceptions/authentication_exceptions.h"
 #include "platform/token_reader.h"
 
@@ -10,13 +9,6 @@ namespace corvane {
 namespace {
 
 const QString emptyToken = QStringLiteral("EMPTY_TOKEN");
-
-std::vector<std::unique_ptr<RequestInterceptor>> interceptors(const AuthenticationRepository& repository) {
-    std::vector<std::unique_ptr<RequestInterceptor>> list;
-    list.push_back(std::make_unique<HeadersInterceptor>());
-    list.push_back(std::make_unique<AuthInterceptor>([&repository] { return repository.getAccessToken(); }));
-    return list;
-}
 
 bool hasAcceptedRole(const nlohmann::ordered_json& claims, const QStringList& acceptedRoles) {
     for (const auto& role : claims.at("realm_access").at("roles"))
@@ -28,7 +20,7 @@ bool hasAcceptedRole(const nlohmann::ordered_json& claims, const QStringList& ac
 } // namespace
 
 AuthenticationRepository::AuthenticationRepository(const QString& baseUrl, SecureStorage storage)
-    : _storage(std::move(storage)), _client(baseUrl, interceptors(*this)) {}
+    : _storage(std::move(storage)), _client(baseUrl, serviceInterceptors([this] { return getAccessToken(); })) {}
 
 AuthApi& AuthenticationRepository::api() {
     if (!_apiClient)

@@ -1,19 +1,11 @@
 #include "domain/repositories/user_repository.h"
 
-#include "backend_api/interceptors/auth_interceptor.h"
-#include "backend_api/interceptors/headers_interceptor.h"
+#include "backend_api/interceptors/service_interceptors.h"
 #include "domain/exceptions/user_exceptions.h"
 #include "domain/repositories/authentication_repository.h"
 
 namespace corvane {
 namespace {
-
-std::vector<std::unique_ptr<RequestInterceptor>> interceptors(const AuthenticationRepository& repository) {
-    std::vector<std::unique_ptr<RequestInterceptor>> list;
-    list.push_back(std::make_unique<HeadersInterceptor>());
-    list.push_back(std::make_unique<AuthInterceptor>([&repository] { return repository.getAccessToken(); }));
-    return list;
-}
 
 User userFrom(const Response<UserProfileResponse>& response) {
     if (!response.body)
@@ -24,7 +16,7 @@ User userFrom(const Response<UserProfileResponse>& response) {
 } // namespace
 
 UserRepository::UserRepository(const AuthenticationRepository& authenticationRepository, const QString& baseUrl)
-    : _client(baseUrl, interceptors(authenticationRepository)) {}
+    : _client(baseUrl, serviceInterceptors([&authenticationRepository] { return authenticationRepository.getAccessToken(); })) {}
 
 UserApi& UserRepository::api() {
     if (!_apiClient)

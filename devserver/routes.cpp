@@ -1,0 +1,426 @@
+#include "routes.h"
+
+#include "common.h"
+#include "user_agent.h"
+
+#include <cctype>
+#include <exception>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace corvane::devserver {
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+constexpr std::size_t maxBodyBytes = 64 * 1024;
+
+// Thrown by handlers for an answer other than success; becomes a short text/plain body.
+struct HttpError {
+    int status;
+    std::string message;
+};
+
+void sendText(httplib::Response& response, int status, const std::string& text) {
+    response.status = status;
+    response.set_content(text, "text/plain");
+}
+
+void sendJson(httplib::Response& response, int status, const ordered_json& body) {
+    response.status = status;
+    // Header-derived text (the browser version) may be invalid UTF-8; it must not make dump() throw.
+    response.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+}
+
+std::string reasonPhrase(int status) {
+    switch (status) {
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 500: return "Internal Server Error";
+    default: return "Error";
+    }
+}
+
+// Request text that reaches the console cannot forge or break up lines.
+std::string printable(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        if (std::iscntrl(static_cast<unsigned char>(c)))
+            c = '?';
+    return result;
+}
+
+json parseObject(const httplib::Request& request) {
+    json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded())
+        throw HttpError{400, "Malformed JSON"};
+    if (!body.is_object())
+        throw HttpError{400, "Expected a JSON object"};
+    return body;
+}
+
+std::optional<std::string> optionalText(const json& body, const std::string& key) {
+    const auto value = body.find(key);
+    if (value == body.end() || value->is_null())
+        return std::nullopt;
+    if (!value->is_string())
+        throw HttpError{400, "Field " + key + " must be text"};
+    return value->get<std::string>();
+}
+
+std::string requiredText(const json& body, const std::string& key) {
+    std::optional<std::string> value = optionalText(body, key);
+    if (!value)
+        throw HttpError{400, "Missing field " + key};
+    return std::move(*value);
+}
+
+ordered_json orNull(const std::optional<std::string>& text) {
+    return text ? ordered_json(*text) : ordered_json(nullptr);
+}
+
+ordered_json profile(const Account& account) {
+    return {{"id", account.id},
+            {"email", account.email},
+            {"displayName", account.username},
+            {"firstName", account.firstName},
+            {"lastName", account.lastName},
+            {"createdAt", account.createdAt},
+            {"updatedAt", account.updatedAt}};
+}
+
+void addHandler(httplib::Server& server, std::string_view method, const std::string& pattern,
+                httplib::Server::Handler handler) {
+    if (method == "GET")
+        server.Get(pattern, std::move(handler));
+    else if (method == "POST")
+        server.Post(pattern, std::move(handler));
+    else if (method == "PUT")
+        server.Put(pattern, std::move(handler));
+    else if (method == "PATCH")
+        server.Patch(pattern, std::move(handler));
+    else if (method == "DELETE")
+        server.Delete(pattern, std::move(handler));
+    else
+        server.Options(pattern, std::move(handler));
+}
+
+} // namespace
+
+Routes::Routes(Database& database, RouteSettings settings)
+    : _database(database), _signer(database.jwtSecret()), _settings(std::move(settings)) {}
+
+void Routes::configure(httplib::Server& server) {
+    struct Route {
+        std::string_view method;
+        std::string pattern;
+        Handler handler;
+    };
+    const Route routes[] = {
+        {"POST", "/auth/login", &Routes::login},
+        {"POST", "/auth/refresh", &Routes::refresh},
+        {"DELETE", "/auth/logout", &Routes::logout},
+        {"POST", "/auth/change-password", &Routes::changePassword},
+        {"GET", "/auth/sessions", &Routes::listSessions},
+        {"DELETE", "/auth/sessions/([^/]+)", &Routes::deleteSession},
+        {"POST", "/registration/sign-up", &Routes::signUp},
+        {"POST", "/registration/check-user-identifier-exists", &Routes::checkIdentifier},
+        {"POST", "/registration/verify-email", &Routes::verifyEmail},
+        {"GET", "/user/profile", &Routes::getProfile},
+        {"PUT", "/user/profile", &Routes::putProfile},
+        {"GET", R"(/appcast\.xml)", &Routes::appcast},
+    };
+    std::map<std::string, std::set<std::string_view>> methodsByPattern;
+    for (const Route& route : routes) {
+        addHandler(server, route.method, route.pattern,
+                   [this, handler = route.handler](const httplib::Request& request, httplib::Response& response) {
+                       run(handler, request, response);
+                   });
+        methodsByPattern[route.pattern].insert(route.method);
+    }
+    // A known path asked with another method is a 405, not a 404.
+    for (const auto& [pattern, methods] : methodsByPattern) {
+        std::string allowed;
+        for (std::string_view method : methods)
+            allowed += (allowed.empty() ? "" : ", ") + std::string(method);
+        for (std::string_view method : {"GET", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"}) {
+            if (methods.contains(method))
+                continue;
+            addHandler(server, method, pattern, [allowed](const httplib::Request&, httplib::Response& response) {
+                response.set_header("Allow", allowed);
+                sendText(response, 405, reasonPhrase(405));
+            });
+        }
+    }
+
+    server.set_payload_max_length(maxBodyBytes);
+    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        // The library would compress every answer for a client that accepts it, which costs far
+        // more time than sending these small bodies as they are. The request object is not const.
+        const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.body.empty())
+            sendText(response, response.status, reasonPhrase(response.status));
+    });
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& exception) {
+            std::cerr << "corvane-devserver: " << exception.what() << std::endl;
+        } catch (...) {
+            std::cerr << "corvane-devserver: unknown exception" << std::endl;
+        }
+        sendText(response, 500, reasonPhrase(500));
+    });
+    server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        // The path as it came, still percent-encoded, so that it cannot pose as more of the line.
+        const std::string_view target = request.target;
+        printLine(printable(request.method) + ' ' + printable(target.substr(0, target.find('?'))) + ' ' +
+                  std::to_string(response.status));
+    });
+}
+
+void Routes::run(Handler handler, const httplib::Request& request, httplib::Response& response) {
+    const std::lock_guard lock(_mutex);
+    try {
+        (this->*handler)(request, response);
+    } catch (const HttpError& error) {
+        sendText(response, error.status, error.message);
+    }
+}
+
+std::optional<Routes::Caller> Routes::holderOf(TokenKind kind, std::string_view token) {
+    const std::optional<TokenSubject> subject = _signer.verify(kind, token, nowMs());
+    if (!subject)
+        return std::nullopt;
+    const std::optional<Session> session = _database.activeSession(subject->sessionId);
+    if (!session || session->accountId != subject->accountId)
+        return std::nullopt;
+    std::optional<Account> account = _database.accountById(subject->accountId);
+    if (!account)
+        return std::nullopt;
+    return Caller{std::move(*account), subject->sessionId};
+}
+
+Routes::Caller Routes::authenticate(const httplib::Request& request) {
+    constexpr std::string_view scheme = "Bearer ";
+    const std::string header = request.get_header_value("Authorization");
+    std::optional<Caller> caller;
+    if (header.starts_with(scheme))
+        caller = holderOf(TokenKind::Access, std::string_view(header).substr(scheme.size()));
+    if (!caller)
+        throw HttpError{401, "Unauthorized"};
+    return std::move(*caller);
+}
+
+void Routes::sendTokens(httplib::Response& response, const Account& account, const std::string& sessionId) const {
+    const std::int64_t now = nowMs() / 1000;
+    const ordered_json access = {{"exp", now + _settings.accessTtlSeconds},
+                                 {"iat", now},
+                                 {"sub", account.id},
+                                 {"sid", sessionId},
+                                 {"email", account.email},
+                                 {"preferred_username", account.username},
+                                 {"realm_access", {{"roles", account.roles}}},
+                                 {"role", account.roles.at(0)}};
+    const ordered_json refresh = {
+        {"exp", now + _settings.refreshTtlSeconds}, {"iat", now}, {"sub", account.id}, {"sid", sessionId}};
+    sendJson(response, 200,
+             {{"accessToken", _signer.sign(TokenKind::Access, access)},
+              {"expiresIn", _settings.accessTtlSeconds},
+              {"refreshExpiresIn", _settings.refreshTtlSeconds},
+              {"refreshToken", _signer.sign(TokenKind::Refresh, refresh)},
+              {"tokenType", "Bearer"},
+              {"notBeforePolicy", 0},
+              {"sessionState", sessionId},
+              {"scope", "openid profile email"}});
+}
+
+void Routes::sendVerificationEmail(const std::string& email, const std::string& token) const {
+    printLine("verification email to " + printable(email) + ": token " + token);
+    std::ofstream outbox(_settings.outbox, std::ios::app);
+    outbox << "to: " << email << "\ntoken: " << token << "\n\n";
+    if (!outbox)
+        throw std::runtime_error("cannot write " + _settings.outbox.string());
+}
+
+void Routes::login(const httplib::Request& request, httplib::Response& response) {
+    const json body = parseObject(request);
+    const std::string clientId = requiredText(body, "clientId");
+    const std::string login = requiredText(body, "username");
+    const std::string password = requiredText(body, "password");
+    const std::optional<Account> account = _database.accountByLogin(login);
+    if (!account || !account->verified || !passwordMatches(account->passwordHash, password))
+        throw HttpError{401, "Invalid credentials"};
+    const UserAgent agent = parseUserAgent(request.get_header_value("User-Agent"));
+    const std::int64_t now = nowMs();
+    const Session session{
+        newId(), account->id, clientId, agent.browser, agent.browserVersion, agent.operatingSystem, now, now};
+    _database.insertSession(session);
+    sendTokens(response, *account, session.id);
+}
+
+void Routes::refresh(const httplib::Request& request, httplib::Response& response) {
+    const std::optional<Caller> caller =
+        holderOf(TokenKind::Refresh, requiredText(parseObject(request), "refreshToken"));
+    if (!caller)
+        throw HttpError{401, "Invalid refresh token"};
+    _database.touchSession(caller->sessionId, nowMs());
+    sendTokens(response, caller->account, caller->sessionId);
+}
+
+void Routes::logout(const httplib::Request& request, httplib::Response& response) {
+    const std::optional<std::string> token =
+        request.body.empty() ? std::nullopt : optionalText(parseObject(request), "refreshToken");
+    if (!token || token->empty())
+        throw HttpError{403, "Missing refresh token"};
+    const std::optional<Caller> caller = holderOf(TokenKind::Refresh, *token);
+    if (!caller)
+        throw HttpError{401, "Invalid refresh token"};
+    _database.revokeSession(caller->account.id, caller->sessionId);
+    response.status = 200;
+}
+
+void Routes::changePassword(const httplib::Request& request, httplib::Response& response) {
+    const Caller caller = authenticate(request);
+    const json body = parseObject(request);
+    const std::string current = requiredText(body, "currentPassword");
+    const std::string replacement = requiredText(body, "newPassword");
+    const std::string confirmation = requiredText(body, "confirmPassword");
+    if (replacement.empty())
+        throw HttpError{400, "The new password is empty"};
+    if (replacement != confirmation)
+        throw HttpError{400, "The new password and its confirmation differ"};
+    if (!passwordMatches(caller.account.passwordHash, current))
+        throw HttpError{400, "The current password is wrong"};
+    _database.setPasswordHash(caller.account.id, hashPassword(replacement), nowMs());
+    _database.revokeOtherSessions(caller.account.id, caller.sessionId);
+    response.status = 201;
+}
+
+void Routes::listSessions(const httplib::Request& request, httplib::Response& response) {
+    const Caller caller = authenticate(request);
+    ordered_json sessions = ordered_json::array();
+    for (const Session& session : _database.activeSessions(caller.account.id))
+        sessions.push_back({{"id", session.id},
+                            {"clientType", session.clientId},
+                            {"browser", orNull(session.browser)},
+                            {"browserVersion", orNull(session.browserVersion)},
+                            {"operatingSystem", orNull(session.operatingSystem)},
+                            {"start", session.start},
+                            {"lastAccess", session.lastAccess}});
+    sendJson(response, 200, sessions);
+}
+
+void Routes::deleteSession(const httplib::Request& request, httplib::Response& response) {
+    const Caller caller = authenticate(request);
+    if (!_database.revokeSession(caller.account.id, request.matches[1].str()))
+        throw HttpError{404, "Session not found"};
+    response.status = 200;
+}
+
+void Routes::signUp(const httplib::Request& request, httplib::Response& response) {
+    const json body = parseObject(request);
+    requiredText(body, "clientId"); // part of the request, though only a sign-in records its client
+    const std::int64_t now = nowMs();
+    Account account{newId(),
+                    requiredText(body, "email"),
+                    requiredText(body, "username"),
+                    requiredText(body, "firstName"),
+                    requiredText(body, "lastName"),
+                    {"VET"},
+                    false,
+                    {},
+                    now,
+                    now};
+    const std::string password = requiredText(body, "password");
+    if (account.email.empty() || account.username.empty() || password.empty())
+        throw HttpError{400, "Email, username and password must not be empty"};
+    const bool emailTaken = _database.emailTaken(account.email);
+    const bool usernameTaken = _database.usernameTaken(account.username);
+    if (emailTaken && usernameTaken)
+        throw HttpError{409, "Email and username already exists"};
+    if (usernameTaken)
+        throw HttpError{409, "Username already exists"};
+    if (emailTaken)
+        throw HttpError{409, "Email already exists"};
+    account.passwordHash = hashPassword(password);
+    _database.insertAccount(account);
+    const std::string token = newVerificationToken();
+    _database.insertVerificationToken(token, account.id);
+    sendVerificationEmail(account.email, token);
+    response.status = 201;
+}
+
+void Routes::checkIdentifier(const httplib::Request& request, httplib::Response& response) {
+    const json body = parseObject(request);
+    const std::string type = requiredText(body, "identifierType");
+    const std::string identifier = requiredText(body, "identifier");
+    if (type == "EMAIL")
+        sendJson(response, 200, _database.emailTaken(identifier));
+    else if (type == "USERNAME")
+        sendJson(response, 200, _database.usernameTaken(identifier));
+    else
+        throw HttpError{400, "identifierType must be EMAIL or USERNAME"};
+}
+
+void Routes::verifyEmail(const httplib::Request& request, httplib::Response& response) {
+    const std::optional<std::string> accountId =
+        _database.takeVerificationToken(requiredText(parseObject(request), "verificationToken"));
+    if (!accountId)
+        throw HttpError{400, "Unknown verification token"};
+    _database.markVerified(*accountId);
+    sendJson(response, 200, true);
+}
+
+void Routes::getProfile(const httplib::Request& request, httplib::Response& response) {
+    sendJson(response, 200, profile(authenticate(request).account));
+}
+
+void Routes::putProfile(const httplib::Request& request, httplib::Response& response) {
+    Account account = authenticate(request).account;
+    const json body = parseObject(request);
+    const std::optional<std::string> displayName = optionalText(body, "displayName");
+    const std::optional<std::string> firstName = optionalText(body, "firstName");
+    const std::optional<std::string> lastName = optionalText(body, "lastName");
+    if (displayName) {
+        if (displayName->empty())
+            throw HttpError{400, "displayName must not be empty"};
+        if (_database.usernameTaken(*displayName, account.id))
+            throw HttpError{409, "Username already exists"};
+        account.username = *displayName;
+    }
+    account.firstName = firstName.value_or(account.firstName);
+    account.lastName = lastName.value_or(account.lastName);
+    account.updatedAt = nowMs();
+    _database.updateNames(account);
+    sendJson(response, 200, profile(account));
+}
+
+void Routes::appcast(const httplib::Request&, httplib::Response& response) {
+    const std::string& version = _settings.feedVersion;
+    std::string feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<rss version=\"2.0\">\n"
+                       "  <channel>\n"
+                       "    <title>Corvane</title>\n"
+                       "    <link>https://corvane.example/</link>\n"
+                       "    <description>Corvane releases</description>\n"
+                       "    <item>\n";
+    feed += "      <title>Corvane " + version + "</title>\n";
+    feed += "      <version>" + version + "</version>\n";
+    feed += "      <link>https://corvane.example/download</link>\n"
+            "    </item>\n"
+            "  </channel>\n"
+            "</rss>\n";
+    response.set_content(feed, "application/rss+xml");
+}
+
+} // namespace corvane::devserver
