@@ -69,7 +69,6 @@ void Router::show(const QString& path) {
     _layout->addWidget(next);
     next->show();
     next->setFocus(Qt::OtherFocusReason);
-    Q_EMIT locationChanged(path);
 }
 
 QWidget* Router::build(const QString& path) const {

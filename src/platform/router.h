@@ -42,9 +42,6 @@ public:
     // Re-runs the redirect callback for the current location.
     void refresh();
 
-Q_SIGNALS:
-    void locationChanged(const QString& location);
-
 private:
     std::optional<QString> resolve(const QString& target) const;
     void show(const QString& path);

@@ -31,6 +31,4 @@ void TextField::setError(const std::optional<QString>& error) {
     _edit->setAccessibleDescription(error.value_or(QString()));
 }
 
-QString TextField::error() const { return _error->isVisible() || !_error->text().isEmpty() ? _error->text() : QString(); }
-
 } // namespace corvane

@@ -15,9 +15,8 @@ public:
     TextField(const QString& label, const QString& controlKey, QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return _edit; }
-    void setHidden(bool hidden) { _edit->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal); }
+    void setTextHidden(bool hidden) { _edit->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal); }
     void setError(const std::optional<QString>& error);
-    QString error() const;
 
 private:
     QLineEdit* _edit;

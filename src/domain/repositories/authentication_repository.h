@@ -39,7 +39,6 @@ public:
     QCoro::Task<> deleteSession(QString sessionId);
     QCoro::Task<std::optional<QString>> getSessionId() const;
 
-    ServiceClient& serviceClient() { return _client; }
 
 private:
     struct TokenPair {

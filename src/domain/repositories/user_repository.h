@@ -21,7 +21,6 @@ public:
     QCoro::Task<User> getUser();
     QCoro::Task<User> updateUser(UpdateUserProfileRequest request);
 
-    ServiceClient& serviceClient() { return _client; }
 
 private:
     UserApi& api();

@@ -33,17 +33,19 @@ QCoro::Task<> LoginBloc::handle(LoginEvent event) {
 void LoginBloc::_onEmailChanged(const EmailChanged& event) {
     LoginState next = state();
     next.email = LoginEmail::dirty(event.email);
-    next.isValid = allValid(next.password, next.email);
-    next.status = SubmissionStatus::initial;
-    emit(next);
+    publishEdited(std::move(next));
 }
 
 void LoginBloc::_onPasswordChanged(const PasswordChanged& event) {
     LoginState next = state();
     next.password = PasswordInput::dirty(event.password);
+    publishEdited(std::move(next));
+}
+
+void LoginBloc::publishEdited(LoginState next) {
     next.isValid = allValid(next.password, next.email);
     next.status = SubmissionStatus::initial;
-    emit(next);
+    emit(std::move(next));
 }
 
 QCoro::Task<> LoginBloc::_onSubmitted() {

@@ -23,6 +23,7 @@ private:
     void _onEmailChanged(const EmailChanged& event);
     void _onPasswordChanged(const PasswordChanged& event);
     QCoro::Task<> _onSubmitted();
+    void publishEdited(LoginState next);
     void publishStatus(SubmissionStatus status, std::optional<QString> errorMessage);
 
     AuthenticationRepository& _authenticationRepository;

@@ -30,7 +30,7 @@ LoginForm::LoginForm(std::shared_ptr<LoginBloc> bloc, Scaffold& scaffold, Router
     layout->setSpacing(12);
     _email = new TextField(QStringLiteral("Email"), QStringLiteral("loginForm_emailInput_textField"), this);
     _password = new TextField(QStringLiteral("password"), QStringLiteral("loginForm_passwordInput_textField"), this);
-    _password->setHidden(true);
+    _password->setTextHidden(true);
     layout->addWidget(_email);
     layout->addWidget(_password);
     layout->addWidget(buttonRow(router, showShortcuts));
