@@ -25,8 +25,8 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     titleBar->setAutoFillBackground(true);
     titleBar->setMinimumHeight(48);
     titleBar->setStyleSheet(QStringLiteral("#titleBar { background: #1976d2; } #titleBar QLabel { color: white; font-size: 18px; }"
-                                           " #titleBar QToolButton { border: none; padding: 6px; }"
-                                           " #titleBar QToolButton:focus { background: #1565c0; }"));
+                                           " #titleBar QToolButton { border: 2px solid transparent; border-radius: 4px; padding: 4px; }"
+                                           " #titleBar QToolButton:focus { border-color: white; }"));
     _titleBar = new QHBoxLayout(titleBar);
     _titleBar->setContentsMargins(8, 6, 8, 6);
     auto* titleLabel = new QLabel(title, titleBar);
@@ -58,6 +58,8 @@ QToolButton* Scaffold::addAction(const QIcon& icon, const QString& name, const Q
     button->setAccessibleName(name);
     button->setFocusPolicy(Qt::StrongFocus);
     _titleBar->addWidget(button);
+    if (!focusProxy())
+        setFocusProxy(button);
     return button;
 }
 
@@ -74,6 +76,7 @@ void Scaffold::setDrawer(QWidget* drawer) {
     menu->setAccessibleName(QStringLiteral("Open navigation menu"));
     connect(menu, &QToolButton::clicked, this, &Scaffold::openDrawer);
     _titleBar->insertWidget(0, menu);
+    setFocusProxy(menu);
 }
 
 void Scaffold::openDrawer() {

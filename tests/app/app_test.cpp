@@ -66,7 +66,9 @@ TEST_F(AppFixture, StoredTokenReturnsToTheDashboardAndSignOutLeadsToLogin) {
     server.on("GET", "/user/profile", CannedResponse::json(200, profile));
     server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
     app().show();
+    QApplication::setActiveWindow(&app().window());
     ASSERT_TRUE(reaches(QStringLiteral("/")));
+    EXPECT_EQ(QApplication::focusWidget(), find<QToolButton>("openDrawerButton")) << "keyboard users start at the menu";
     auto* userId = find<QLabel>("userIdText");
     ASSERT_NE(userId, nullptr);
     EXPECT_TRUE(waitUntil([&] { return userId->text() == QStringLiteral("UserID: u1"); }));

@@ -51,6 +51,7 @@ DashboardPage::DashboardPage(const QString& appName, std::shared_ptr<Authenticat
     _scaffold->setBody(_userId);
     showUserId(selectedUserId(_authenticationBloc->state()));
     connect(_authenticationBloc.get(), &BlocBase::stateChanged, this, &DashboardPage::showSelectedUserId);
+    setFocusProxy(_scaffold);
 }
 
 QWidget* DashboardPage::buildDrawer(const QString& appName) {
