@@ -120,8 +120,10 @@ TEST_F(AuthenticationStates, FailuresThatWouldStrandTheSplashPageEndUnauthentica
 TEST_F(AuthenticationStates, SignOutEndsUnauthenticatedOnceEvenWhenItFails) {
     storeTokens(vetAccessToken(), validRefresh());
     server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
-    settle(LogoutRequested{});
-    settle(LogoutRequested{});
+    bloc->add(LogoutRequested{});
+    ASSERT_TRUE(waitUntil([&] { return states.size() == 1 && !storedRefresh(); }));
+    bloc->add(LogoutRequested{});
+    pump(std::chrono::milliseconds(300));
     EXPECT_EQ(states, (States{Unauthenticated{}}));
     EXPECT_EQ(storedAccess(), std::nullopt);
 
@@ -145,11 +147,13 @@ TEST_F(AuthenticationStates, RedirectAcknowledgementOutsideASignInOnlyWarns) {
 
 TEST_F(AuthenticationStates, UserAfterUpdateIsReadAgain) {
     server.on("GET", "/user/profile", CannedResponse::json(200, profile));
-    settle(FetchUserAfterUpdate{});
+    bloc->add(FetchUserAfterUpdate{});
+    ASSERT_TRUE(waitUntil([&] { return states.size() == 1; }));
     EXPECT_EQ(states, (States{Authenticated{user}}));
     server.on("GET", "/user/profile", CannedResponse::text(401, ""));
     const ScopedLogCapture capture;
-    settle(FetchUserAfterUpdate{});
+    bloc->add(FetchUserAfterUpdate{});
+    ASSERT_TRUE(waitUntil([&] { return states.size() == 2; }));
     EXPECT_EQ(states, (States{Authenticated{user}, Unauthenticated{}}));
     EXPECT_TRUE(capture->messagesOf(QStringLiteral("AuthenticationBloc")).contains(QStringLiteral("no user found after update")));
 }

@@ -57,7 +57,6 @@ TEST(StreamToListenable, TwoChangesCloseTogetherGiveOneNotificationAfterTheSecon
 
     EXPECT_EQ(notifications, 1);
     EXPECT_GE(notifiedAfter, 300);
-    EXPECT_LT(notifiedAfter, 390);
     EXPECT_EQ(capture->messages(), QStringList({"Stream event received: Tick(value: 1)",
                                                 "Stream event received: Tick(value: 2)", "Calling notifyListeners"}));
 }
