@@ -13,6 +13,7 @@ namespace corvane {
 class HttpErrorException : public Exception {
 public:
     using Exception::Exception;
+    QString toString() const override { return message(); }
 };
 
 // What an operation answers, whatever the status.

@@ -2,10 +2,12 @@
 
 #include "platform/logging.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <memory>
 #include <qcoro/qcorotask.h>
+#include <set>
 
 namespace corvane {
 
@@ -28,20 +30,42 @@ private:
     bool _closed = false;
 };
 
-// An event-driven state holder. Each added event starts its handler at once; handlers interleave at
-// their waits. A holder must live in a shared_ptr: a running handler keeps it alive.
+// How an event's handler relates to the running handlers of earlier events of its kind.
+enum class Concurrency {
+    // Starts without waiting; handlers interleave at their waits.
+    concurrent,
+    // Dropped while the previous handler of its kind still runs (one stroke, one submission).
+    ignoreWhileBusy,
+};
+
+// Lets a handler that never waits take part in a dispatch of tasks.
+template <typename Handler>
+QCoro::Task<> runAtOnce(Handler handler) {
+    handler();
+    co_return;
+}
+
+// An event-driven state holder. `add` returns at once; the handler starts from the event loop, in the
+// order the events were added, never inside the caller. A holder must live in a shared_ptr: a queued
+// or running handler keeps it alive.
 template <typename Event, typename State>
 class Bloc : public BlocBase, public std::enable_shared_from_this<Bloc<Event, State>> {
 public:
     const State& state() const { return _state; }
     QString stateText() const override { return toString(_state); }
 
-    void add(Event event) { run(this->shared_from_this(), std::move(event)); }
+    void add(Event event) {
+        QMetaObject::invokeMethod(
+            this, [self = this->shared_from_this(), event = std::move(event)]() mutable { start(self, std::move(event)); },
+            Qt::QueuedConnection);
+    }
 
 protected:
     Bloc(State initial, const char* loggerName) : _state(std::move(initial)), _log(loggerName) {}
 
+    // Dispatches with std::visit so that an event kind without a handler does not compile.
     virtual QCoro::Task<> handle(Event event) = 0;
+    virtual Concurrency concurrencyOf(const Event&) const { return Concurrency::concurrent; }
 
     void emit(State next) {
         if (isClosed() || next == _state)
@@ -53,17 +77,45 @@ protected:
     const Logger& log() const { return _log; }
 
 private:
-    static QCoro::Task<> run(std::shared_ptr<Bloc> self, Event event) {
+    static void start(const std::shared_ptr<Bloc>& self, Event event) {
+        const bool exclusive = self->concurrencyOf(event) == Concurrency::ignoreWhileBusy;
+        if (exclusive && !self->_busyKinds.insert(event.index()).second)
+            return;
+        run(self, std::move(event), exclusive);
+    }
+
+    static QCoro::Task<> run(std::shared_ptr<Bloc> self, Event event, bool exclusive) {
+        const auto kind = event.index();
         try {
             auto handling = self->handle(std::move(event));
             co_await std::move(handling);
         } catch (const std::exception& error) {
             self->_log.severe(QStringLiteral("Unhandled error in event handler: ") + QString::fromUtf8(error.what()));
         }
+        if (exclusive)
+            self->_busyKinds.erase(kind);
     }
 
     State _state;
     Logger _log;
+    std::set<std::size_t> _busyKinds;
+};
+
+// Hands out numbered tickets per key so that only the newest asynchronous check of a field applies
+// its result; an answer to an older check finds its ticket outdated.
+template <typename Key>
+class LatestPerKey {
+public:
+    struct Ticket {
+        Key key;
+        quint64 generation;
+    };
+
+    Ticket issue(const Key& key) { return {key, ++_generations[key]}; }
+    bool isLatest(const Ticket& ticket) const { return _generations.value(ticket.key) == ticket.generation; }
+
+private:
+    QHash<Key, quint64> _generations;
 };
 
 } // namespace corvane

@@ -61,6 +61,29 @@ TEST_F(AppFixture, WithoutTokensTheSplashPageLeadsToLogin) {
     EXPECT_TRUE(std::holds_alternative<Unauthenticated>(app().authenticationBloc()->state()));
 }
 
+// The redirect rule adds events; their handlers run afterwards, never inside the rule.
+TEST_F(AppFixture, EventsAddedByTheRuleAreHandledAfterItHasDecided) {
+    storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+    server.on("GET", "/user/profile", CannedResponse::json(200, profile));
+    const ScopedLogCapture capture;
+    app().show();
+    ASSERT_TRUE(reaches(QStringLiteral("/")));
+    ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<Authenticated>(app().authenticationBloc()->state()); }));
+    QStringList lines;
+    for (const LogRecord& record : capture->records())
+        if (record.logger == u"App" || record.logger == u"AuthenticationBloc")
+            lines << record.logger + QStringLiteral(": ") + record.message;
+    const auto after = [&](const QString& earlier, const QString& later) {
+        const qsizetype e = lines.indexOf(earlier);
+        const qsizetype l = lines.indexOf(later);
+        return e >= 0 && l > e;
+    };
+    EXPECT_TRUE(after(QStringLiteral("App: redirectPath: null"), QStringLiteral("AuthenticationBloc: tokens found in shared prefs")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(after(QStringLiteral("App: redirectPath: /"), QStringLiteral("AuthenticationBloc: redirected after login")))
+        << lines.join(u'\n').toStdString();
+}
+
 TEST_F(AppFixture, StoredTokenReturnsToTheDashboardAndSignOutLeadsToLogin) {
     storeTokens(vetAccessToken(), refreshTokenFor("s1"));
     server.on("GET", "/user/profile", CannedResponse::json(200, profile));
@@ -98,6 +121,7 @@ TEST_F(AppFixture, SigningInOnTheLoginPageEndsOnTheDashboard) {
     EXPECT_EQ(QApplication::focusWidget(), email);
     QTest::keyClicks(email, QStringLiteral("vet@x.org"));
     QTest::keyClicks(find<QLineEdit>("loginForm_passwordInput_textField"), QStringLiteral("Abcdefg1"));
+    drain();
     QTest::keyClick(find<QLineEdit>("loginForm_passwordInput_textField"), Qt::Key_Return);
     ASSERT_TRUE(reaches(QStringLiteral("/")));
     EXPECT_TRUE(waitUntil([&] { return find<QLabel>("userIdText") && find<QLabel>("userIdText")->text() == QStringLiteral("UserID: u1"); }));
@@ -146,6 +170,7 @@ TEST_F(Dashboard, UserIdFollowsOnlyTheAuthenticatedStateAndTheDrawerWorks) {
     ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<AuthenticatedByLogin>(bloc->state()); }));
     EXPECT_EQ(userId->text(), QStringLiteral("UserID: null"));
     bloc->add(GotRedirectedAfterLogin{});
+    drain();
     EXPECT_EQ(userId->text(), QStringLiteral("UserID: u1"));
 
     QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("openDrawerButton")), Qt::LeftButton);

@@ -171,6 +171,7 @@ TEST_F(Pipeline, BodyOrThrowNamesRequestStatusAndError) {
         EXPECT_EQ(error.message(), QStringLiteral("Could not fetch the response for POST %1/registration/sign-up. "
                                                   "Status code: 409, error: Username already exists")
                                        .arg(server.baseUrl().toString()));
+        EXPECT_EQ(describe(error), error.message()) << "its text form is its message";
     }
     EXPECT_EQ(wait(authApi.authRefreshPost({"r"})).bodyOrThrow().accessToken, QStringLiteral("a"));
 }

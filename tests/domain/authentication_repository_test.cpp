@@ -2,6 +2,7 @@
 #include "domain/exceptions/authentication_exceptions.h"
 #include "domain_fixture.h"
 #include "platform/logging.h"
+#include "platform/token_reader.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -85,6 +86,38 @@ TEST_F(SignIn, FailuresLeaveStoredTokensAlone) {
     }
 }
 
+// A roles claim that is missing or not a list of strings is an error that passes through: no verdict,
+// no background sign-out, nothing stored.
+TEST_F(SignIn, MalformedRolesClaimIsAnErrorNotARefusal) {
+    struct Case {
+        const char* name;
+        Json claims;
+    };
+    const Case cases[] = {
+        {"roles a plain string", {{"exp", 4102444800}, {"realm_access", {{"roles", "VET"}}}}},
+        {"roles null", {{"exp", 4102444800}, {"realm_access", {{"roles", nullptr}}}}},
+        {"a role that is not a string", {{"exp", 4102444800}, {"realm_access", {{"roles", {"VET", 7}}}}}},
+        {"no realm_access", {{"exp", 4102444800}}},
+        {"realm_access without roles", {{"exp", 4102444800}, {"realm_access", Json::object()}}},
+    };
+    storeTokens(QStringLiteral("old-access"), QStringLiteral("old-refresh"));
+    server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
+    for (const Case& c : cases) {
+        server.on("POST", "/auth/login", CannedResponse::json(200, tokenAnswer(makeToken(c.claims), refreshTokenFor("s"))));
+        try {
+            logIn();
+            ADD_FAILURE() << c.name << ": signed in";
+        } catch (const LogInException&) {
+            ADD_FAILURE() << c.name << ": treated as a verdict";
+        } catch (const Exception& error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Invalid token: "))) << c.name;
+        }
+        pump(std::chrono::milliseconds(20));
+        EXPECT_TRUE(server.requestsTo(QStringLiteral("/auth/logout")).isEmpty()) << c.name;
+        EXPECT_EQ(storedAccess(), QStringLiteral("old-access")) << c.name;
+    }
+}
+
 TEST_F(SignIn, TransportFailureIsLoggedAndRethrown) {
     AuthenticationRepository unreachable(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()), SecureStorage(storageService));
     const ScopedLogCapture capture;
@@ -122,6 +155,11 @@ TEST_F(Refresh, FailuresKeepTheOldTokens) {
     EXPECT_THROW(await(authRepository.refresh({QStringLiteral("ADMIN")})), RefreshFailedException);
     server.on("POST", "/auth/refresh", CannedResponse::json(200, tokenAnswer(std::nullopt, QStringLiteral("r"))));
     EXPECT_THROW(await(authRepository.refresh({QStringLiteral("ADMIN")})), LogInFailedException);
+    for (const Json& role : {Json(nullptr), Json::array({"ADMIN"}), Json(1)}) {
+        server.on("POST", "/auth/refresh",
+                  CannedResponse::json(200, tokenAnswer(makeToken({{"exp", 4102444800}, {"role", role}}), QStringLiteral("r"))));
+        EXPECT_THROW(await(authRepository.refresh({QStringLiteral("ADMIN")})), TokenFormatException) << role.dump();
+    }
     EXPECT_EQ(storedAccess(), QStringLiteral("old-access"));
     EXPECT_EQ(storedRefresh(), QStringLiteral("old-refresh"));
 }

@@ -58,6 +58,7 @@ public:
         ASSERT_TRUE(reaches(app, QStringLiteral("/login")));
         QTest::keyClicks(find<QLineEdit>(app, "loginForm_emailInput_textField"), email);
         QTest::keyClicks(find<QLineEdit>(app, "loginForm_passwordInput_textField"), password);
+        drain();
         QTest::mouseClick(find<QPushButton>(app, "loginForm_continue_raisedButton"), Qt::LeftButton);
     }
     static QString userIdShown(App& app) {

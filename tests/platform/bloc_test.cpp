@@ -1,5 +1,6 @@
 #include "platform/bloc.h"
 #include "platform/exception.h"
+#include "platform/overloaded.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,12 @@ struct SetLater {
     int value;
 };
 struct Fail {};
-using Event = std::variant<Set, SetLater, Fail>;
+// A submission: dropped while the previous one still runs.
+struct Submit {
+    std::chrono::milliseconds duration;
+    int value;
+};
+using Event = std::variant<Set, SetLater, Fail, Submit>;
 
 struct State {
     int value = 0;
@@ -33,16 +39,27 @@ public:
 
 protected:
     QCoro::Task<> handle(Event event) override {
-        if (const auto* set = std::get_if<Set>(&event)) {
-            emit({set->value});
-        } else if (const auto* later = std::get_if<SetLater>(&event)) {
-            co_await QCoro::sleepFor(later->delay);
-            emit({later->value});
-        } else {
-            emit({-1});
-            throw corvane::Exception(QStringLiteral("handler broke"));
-        }
-        co_return;
+        return std::visit(Overloaded{
+                              [this](const Set& set) { return runAtOnce([&] { emit({set.value}); }); },
+                              [this](const SetLater& later) { return setLater(later.delay, later.value); },
+                              [this](const Fail&) {
+                                  return runAtOnce([&] {
+                                      emit({-1});
+                                      throw corvane::Exception(QStringLiteral("handler broke"));
+                                  });
+                              },
+                              [this](const Submit& submit) { return setLater(submit.duration, submit.value); },
+                          },
+                          event);
+    }
+    Concurrency concurrencyOf(const Event& event) const override {
+        return std::holds_alternative<Submit>(event) ? Concurrency::ignoreWhileBusy : Concurrency::concurrent;
+    }
+
+private:
+    QCoro::Task<> setLater(std::chrono::milliseconds delay, int value) {
+        co_await QCoro::sleepFor(delay);
+        emit({value});
     }
 };
 
@@ -59,10 +76,24 @@ protected:
     QList<int> published;
 };
 
-TEST_F(BlocSemantics, AddRunsTheHandlerAtOnce) {
+TEST_F(BlocSemantics, AddReturnsBeforeTheHandlerRunsAndHandlersStartInOrder) {
     bloc->add(counter::Set{3});
-    EXPECT_EQ(bloc->state().value, 3);
-    EXPECT_EQ(published, QList<int>({3}));
+    bloc->add(counter::Set{4});
+    EXPECT_EQ(bloc->state().value, 0) << "nothing of the handler runs inside add";
+    EXPECT_TRUE(published.isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return published.size() == 2; }));
+    EXPECT_EQ(published, QList<int>({3, 4}));
+}
+
+TEST_F(BlocSemantics, SubmissionArrivingWhileItsPredecessorRunsIsDropped) {
+    bloc->add(counter::Submit{40ms, 1});
+    bloc->add(counter::Submit{0ms, 2});
+    bloc->add(counter::Set{7}); // other kinds are not held back
+    ASSERT_TRUE(test::waitUntil([&] { return published.size() == 2; }));
+    test::pump(60ms);
+    EXPECT_EQ(published, QList<int>({7, 1}));
+    bloc->add(counter::Submit{0ms, 3});
+    ASSERT_TRUE(test::waitUntil([&] { return bloc->state().value == 3; })) << "accepted again once the first ended";
 }
 
 TEST_F(BlocSemantics, HandlersInterleaveAtTheirWaits) {
@@ -76,6 +107,7 @@ TEST_F(BlocSemantics, HandlersInterleaveAtTheirWaits) {
 TEST_F(BlocSemantics, EqualStateIsNotPublishedAgain) {
     bloc->add(counter::Set{4});
     bloc->add(counter::Set{4});
+    test::pump(20ms);
     EXPECT_EQ(published, QList<int>({4}));
 }
 
@@ -92,12 +124,13 @@ TEST_F(BlocSemantics, EscapingExceptionIsLoggedAndStateStaysAsLastPublished) {
     const ScopedLogCapture capture;
     bloc->add(counter::Set{2});
     bloc->add(counter::Fail{});
+    test::pump(20ms);
     EXPECT_EQ(bloc->state().value, -1);
     ASSERT_EQ(capture->records().size(), 1u);
     EXPECT_EQ(capture->records()[0].level, spdlog::level::err);
     EXPECT_TRUE(capture->records()[0].message.contains(QStringLiteral("handler broke")));
     bloc->add(counter::Set{6});
-    EXPECT_EQ(bloc->state().value, 6);
+    EXPECT_TRUE(test::waitUntil([&] { return bloc->state().value == 6; }));
 }
 
 TEST(BlocLifetime, RunningHandlerKeepsAClosedHolderAliveUntilItEnds) {
@@ -113,5 +146,16 @@ TEST(BlocLifetime, RunningHandlerKeepsAClosedHolderAliveUntilItEnds) {
 TEST(BlocText, StateTextUsesTheStateTextForm) {
     auto bloc = std::make_shared<CounterBloc>();
     bloc->add(counter::Set{12});
+    test::pump(10ms);
     EXPECT_EQ(bloc->stateText(), QStringLiteral("CounterState(value: 12)"));
+}
+
+TEST(LatestPerKey, OnlyTheNewestTicketOfAKeyIsLatest) {
+    LatestPerKey<QString> checks;
+    const auto first = checks.issue(QStringLiteral("email"));
+    const auto other = checks.issue(QStringLiteral("displayName"));
+    const auto second = checks.issue(QStringLiteral("email"));
+    EXPECT_FALSE(checks.isLatest(first));
+    EXPECT_TRUE(checks.isLatest(second));
+    EXPECT_TRUE(checks.isLatest(other)) << "keys do not outdate one another";
 }

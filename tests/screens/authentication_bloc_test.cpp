@@ -22,6 +22,7 @@ public:
     // Adds the event and waits until the state machine has left loading and is quiet.
     void settle(AuthenticationEvent event) {
         bloc->add(std::move(event));
+        pump(std::chrono::milliseconds(10)); // the handler starts from the event loop
         EXPECT_TRUE(waitUntil([&] { return !std::holds_alternative<Loading>(bloc->state()); }));
         pump(std::chrono::milliseconds(100));
     }

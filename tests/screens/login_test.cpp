@@ -33,11 +33,21 @@ public:
     }
     QString snackBar() const { return page.scaffold().snackBar()->isVisible() ? page.scaffold().snackBar()->text() : QString(); }
     void fillIn(const QString& user, const QString& secret) {
-        QTest::keyClicks(email(), user);
-        QTest::keyClicks(password(), secret);
+        type(email(), user);
+        type(password(), secret);
+    }
+    // Types and lets the page follow, as the event loop does between a user's keystrokes.
+    static void type(QLineEdit* field, const QString& text) {
+        QTest::keyClicks(field, text);
+        drain();
+    }
+    static void press(QLineEdit* field, Qt::Key key) {
+        QTest::keyClick(field, key);
+        drain();
     }
     SubmissionStatus status() const { return page.bloc()->state().status; }
     bool settles() {
+        drain();
         return waitUntil([&] { return status() == SubmissionStatus::failure || status() == SubmissionStatus::success; });
     }
 
@@ -52,15 +62,15 @@ TEST_F(LoginFixture, ButtonNeedsAnEmailAndAStrongPassword) {
     EXPECT_TRUE(email()->hasFocus());
     EXPECT_FALSE(loginButton()->isEnabled());
     EXPECT_TRUE(errorOf("loginForm_emailInput_textField").isEmpty());
-    QTest::keyClicks(email(), QStringLiteral("v"));
-    QTest::keyClick(email(), Qt::Key_Backspace);
+    type(email(), QStringLiteral("v"));
+    press(email(), Qt::Key_Backspace);
     EXPECT_EQ(errorOf("loginForm_emailInput_textField"), QStringLiteral("invalid email"));
-    QTest::keyClicks(email(), QStringLiteral("vet@x.org"));
+    type(email(), QStringLiteral("vet@x.org"));
     EXPECT_TRUE(errorOf("loginForm_emailInput_textField").isEmpty());
-    QTest::keyClicks(password(), QStringLiteral("Abcdef1"));
+    type(password(), QStringLiteral("Abcdef1"));
     EXPECT_EQ(errorOf("loginForm_passwordInput_textField"), QStringLiteral("Password must be at least 8 characters"));
     EXPECT_FALSE(loginButton()->isEnabled());
-    QTest::keyClicks(password(), QStringLiteral("x"));
+    type(password(), QStringLiteral("x"));
     EXPECT_TRUE(errorOf("loginForm_passwordInput_textField").isEmpty());
     EXPECT_TRUE(loginButton()->isEnabled());
     EXPECT_EQ(password()->echoMode(), QLineEdit::Password);
@@ -82,7 +92,7 @@ TEST_F(LoginFixture, TabFollowsTheVisualOrder) {
 }
 
 TEST_F(LoginFixture, SubmitWhileInvalidDoesNothing) {
-    QTest::keyClicks(email(), QStringLiteral("vet"));
+    type(email(), QStringLiteral("vet"));
     page.bloc()->add(Submitted{});
     QTest::keyClick(password(), Qt::Key_Return);
     pump(std::chrono::milliseconds(50));
@@ -135,6 +145,40 @@ TEST_F(LoginFixture, TransportFailureShowsTheEarlierMessageOrTheFallback) {
     EXPECT_EQ(snackBar(), QStringLiteral("Invalid credentials"));
 }
 
+// Answers that are malformed rather than refusals: the fallback text, their own text form at SHOUT,
+// and no sign-out.
+TEST_F(LoginFixture, MalformedAnswersShowTheFallbackWithoutSigningOut) {
+    struct Case {
+        const char* name;
+        CannedResponse answer;
+        const char* shouted;
+    };
+    const QString stringRoles = makeToken({{"exp", 4102444800}, {"realm_access", {{"roles", "VET"}}}});
+    const QString nullRoles = makeToken({{"exp", 4102444800}, {"realm_access", {{"roles", nullptr}}}});
+    const Case cases[] = {
+        {"200 without body", CannedResponse::json(200, ""), "Could not fetch the response for POST "},
+        {"roles a plain string", CannedResponse::json(200, tokenAnswer(stringRoles, refreshTokenFor("s"))), "TokenFormatException"},
+        {"roles null", CannedResponse::json(200, tokenAnswer(nullRoles, refreshTokenFor("s"))), "TokenFormatException"},
+    };
+    fillIn(QStringLiteral("vet@x.org"), goodPassword);
+    for (const Case& c : cases) {
+        server.on("POST", "/auth/login", c.answer);
+        const ScopedLogCapture capture;
+        QTest::mouseClick(loginButton(), Qt::LeftButton);
+        ASSERT_TRUE(settles()) << c.name;
+        EXPECT_EQ(snackBar(), QStringLiteral("Authentication Failure")) << c.name;
+        const auto records = capture->records();
+        const bool shouted = std::any_of(records.begin(), records.end(), [&](const LogRecord& r) {
+            return r.logger == u"LoginBloc" && r.level == spdlog::level::critical && r.message.contains(QString::fromUtf8(c.shouted));
+        });
+        EXPECT_TRUE(shouted) << c.name << "\n" << capture->text().toStdString();
+        EXPECT_EQ(storedAccess(), std::nullopt) << c.name;
+    }
+    pump(std::chrono::milliseconds(50));
+    EXPECT_TRUE(std::holds_alternative<Initial>(authenticationBloc->state())) << "no sign-out was asked for";
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/auth/logout")).isEmpty());
+}
+
 TEST_F(LoginFixture, ProgressWhileSigningInAndOneSignInPerEnterStroke) {
     server.on("POST", "/auth/login", CannedResponse::silent());
     fillIn(QStringLiteral("vet@x.org"), goodPassword);
@@ -142,6 +186,7 @@ TEST_F(LoginFixture, ProgressWhileSigningInAndOneSignInPerEnterStroke) {
     QTest::keyClick(password(), Qt::Key_Return);
     QTest::keyPress(password(), Qt::Key_Return);
     QTest::keyPress(password(), Qt::Key_Return);
+    drain();
     EXPECT_EQ(status(), SubmissionStatus::inProgress);
     EXPECT_FALSE(loginButton()->isVisible());
     EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("loginForm_progressIndicator"))->isVisible());

@@ -15,14 +15,13 @@ struct Tick {
 };
 QString toString(const Tick& tick) { return QStringLiteral("Tick(value: %1)").arg(tick.value); }
 
-class TickBloc : public Bloc<Tick, Tick> {
+class TickBloc : public Bloc<std::variant<Tick>, Tick> {
 public:
     TickBloc() : Bloc(Tick{0}, "TickBloc") {}
 
 protected:
-    QCoro::Task<> handle(Tick tick) override {
-        emit(tick);
-        co_return;
+    QCoro::Task<> handle(std::variant<Tick> event) override {
+        return std::visit([this](const Tick& tick) { return runAtOnce([&] { emit(tick); }); }, event);
     }
 };
 

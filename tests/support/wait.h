@@ -27,6 +27,12 @@ bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chr
     return true;
 }
 
+// Delivers what is already posted: state holders start their handlers from the event loop.
+inline void drain() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 // Runs the event loop for the given time.
 inline void pump(std::chrono::milliseconds duration) { QTest::qWait(static_cast<int>(duration.count())); }
 

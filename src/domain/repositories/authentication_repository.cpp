@@ -5,16 +5,34 @@
 #include "domain/exceptions/authentication_exceptions.h"
 #include "platform/token_reader.h"
 
+#include <algorithm>
+
 namespace corvane {
 namespace {
 
 const QString emptyToken = QStringLiteral("EMPTY_TOKEN");
 
+// A roles claim that is missing or not a list of strings is an error, not a refusal.
 bool hasAcceptedRole(const nlohmann::ordered_json& claims, const QStringList& acceptedRoles) {
-    for (const auto& role : claims.at("realm_access").at("roles"))
-        if (acceptedRoles.contains(claimsToString(role)))
-            return true;
-    return false;
+    const auto realmAccess = claims.find("realm_access");
+    if (realmAccess == claims.end() || !realmAccess->is_object() || !realmAccess->contains("roles"))
+        throw TokenFormatException(QStringLiteral("Invalid token: no \"realm_access\".\"roles\" claim"));
+    const auto& roles = realmAccess->at("roles");
+    const bool allStrings = roles.is_array() && std::all_of(roles.begin(), roles.end(), [](const auto& r) { return r.is_string(); });
+    if (!allStrings)
+        throw TokenFormatException(QStringLiteral("Invalid token: \"realm_access\".\"roles\" is not a list of strings"));
+    return std::any_of(roles.begin(), roles.end(),
+                       [&](const auto& role) { return acceptedRoles.contains(claimsToString(role)); });
+}
+
+// A missing "role" is never accepted; one that is present but not a string is malformed.
+bool hasAcceptedSingleRole(const nlohmann::ordered_json& claims, const QStringList& acceptedRoles) {
+    const auto role = claims.find("role");
+    if (role == claims.end())
+        return false;
+    if (!role->is_string())
+        throw TokenFormatException(QStringLiteral("Invalid token: \"role\" is not a string"));
+    return acceptedRoles.contains(claimsToString(*role));
 }
 
 } // namespace
@@ -96,8 +114,7 @@ QCoro::Task<> AuthenticationRepository::refresh(QStringList acceptedRoles) {
     TokenPair tokens = _extractTokenFromResponse(response);
     const auto claims = decodeClaims(tokens.accessToken);
     _log.info(QStringLiteral("New access token: ") + claimsToString(claims));
-    const auto role = claims.find("role");
-    if (role == claims.end() || !acceptedRoles.contains(claimsToString(*role)))
+    if (!hasAcceptedSingleRole(claims, acceptedRoles))
         throw RefreshUnauthorizedException();
     auto storing = storeTokens(std::move(tokens));
     co_await std::move(storing);

@@ -29,18 +29,14 @@ AuthenticationBloc::AuthenticationBloc(AuthenticationRepository& authenticationR
       _userRepository(userRepository) {}
 
 QCoro::Task<> AuthenticationBloc::handle(AuthenticationEvent event) {
-    if (auto* fetch = std::get_if<FetchUserFromSharedPrefs>(&event)) {
-        auto handling = _onFetchUserFromSharedPrefs(std::move(*fetch));
-        co_await std::move(handling);
-    } else if (std::holds_alternative<GotRedirectedAfterLogin>(event)) {
-        _onAuthGotRedirectedAfterLogin();
-    } else if (std::holds_alternative<LogoutRequested>(event)) {
-        auto handling = _onAuthenticationLogoutRequested();
-        co_await std::move(handling);
-    } else {
-        auto handling = _onFetchUserAfterUpdate();
-        co_await std::move(handling);
-    }
+    return std::visit(
+        Overloaded{
+            [this](const FetchUserFromSharedPrefs& fetch) { return _onFetchUserFromSharedPrefs(fetch); },
+            [this](const GotRedirectedAfterLogin&) { return runAtOnce([this] { _onAuthGotRedirectedAfterLogin(); }); },
+            [this](const LogoutRequested&) { return _onAuthenticationLogoutRequested(); },
+            [this](const FetchUserAfterUpdate&) { return _onFetchUserAfterUpdate(); },
+        },
+        event);
 }
 
 QCoro::Task<> AuthenticationBloc::_onFetchUserFromSharedPrefs(FetchUserFromSharedPrefs event) {

@@ -1,6 +1,7 @@
 #include "screens/login/bloc/login_bloc.h"
 
 #include "domain/exceptions/authentication_exceptions.h"
+#include "platform/overloaded.h"
 
 namespace corvane {
 
@@ -20,14 +21,17 @@ LoginBloc::LoginBloc(AuthenticationRepository& authenticationRepository,
       _authenticationBloc(std::move(authenticationBloc)), _clientId(clientId), _acceptedRoles(std::move(acceptedRoles)) {}
 
 QCoro::Task<> LoginBloc::handle(LoginEvent event) {
-    if (const auto* email = std::get_if<EmailChanged>(&event)) {
-        _onEmailChanged(*email);
-    } else if (const auto* password = std::get_if<PasswordChanged>(&event)) {
-        _onPasswordChanged(*password);
-    } else {
-        auto submitting = _onSubmitted();
-        co_await std::move(submitting);
-    }
+    return std::visit(Overloaded{
+                          [this](const EmailChanged& e) { return runAtOnce([&] { _onEmailChanged(e); }); },
+                          [this](const PasswordChanged& e) { return runAtOnce([&] { _onPasswordChanged(e); }); },
+                          [this](const Submitted&) { return _onSubmitted(); },
+                      },
+                      event);
+}
+
+// One Enter stroke (or a key repeat) must not start a second sign-in while one runs.
+Concurrency LoginBloc::concurrencyOf(const LoginEvent& event) const {
+    return std::holds_alternative<Submitted>(event) ? Concurrency::ignoreWhileBusy : Concurrency::concurrent;
 }
 
 void LoginBloc::_onEmailChanged(const EmailChanged& event) {
@@ -49,8 +53,7 @@ void LoginBloc::publishEdited(LoginState next) {
 }
 
 QCoro::Task<> LoginBloc::_onSubmitted() {
-    // One Enter stroke (or a repeat) must not start a second sign-in while one runs.
-    if (!state().isValid || state().status == SubmissionStatus::inProgress)
+    if (!state().isValid)
         co_return;
     publishStatus(SubmissionStatus::inProgress, state().errorMessage);
     try {

@@ -18,6 +18,7 @@ public:
 
 protected:
     QCoro::Task<> handle(LoginEvent event) override;
+    Concurrency concurrencyOf(const LoginEvent& event) const override;
 
 private:
     void _onEmailChanged(const EmailChanged& event);
