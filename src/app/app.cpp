@@ -61,7 +61,7 @@ QMainWindow& App::window() {
 void App::show() { window().show(); }
 
 std::optional<QString> App::redirect(const QString& target) {
-    if (target == SignUpPageRoute::location || target == VerifyEmailPageRoute::location) {
+    if (const Route* route = router().route(target); route && route->shownInEveryAuthenticationState) {
         _log.finest(QStringLiteral("Stop \"auth-redirect\", because navigating to SignUp or VerifyEmail Page."));
         return std::nullopt;
     }

@@ -4,7 +4,7 @@
 #include "domain/repositories/user_repository.h"
 #include "platform/dot_env.h"
 #include "platform/logging.h"
-#include "platform/router.h"
+#include "platform/widgets/router.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
 #include "screens/common/utils/stream_to_listenable.h"
 

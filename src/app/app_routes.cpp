@@ -7,22 +7,21 @@
 
 namespace corvane {
 
-QWidget* DashboardPageRoute::build(App& app) const {
-    return new DashboardPage(QStringLiteral("Corvane"), app.authenticationBloc(), app.router());
-}
-
-QWidget* LoginPageRoute::build(App& app) const {
-    return new LoginPage(LoginRequestClientId::corvane, {QStringLiteral("VET")}, true, app.authenticationRepository(),
-                         app.authenticationBloc(), app.router());
-}
-
-QWidget* SplashPageRoute::build(App&) const { return new SplashPage; }
-
 std::vector<Route> appRoutes(App& app) {
+    constexpr bool shownInEveryState = true;
+    // A route without a page factory shows the page-not-found page until its page exists.
     return {
-        {DashboardPageRoute::location, [&app] { return DashboardPageRoute{}.build(app); }},
-        {LoginPageRoute::location, [&app] { return LoginPageRoute{}.build(app); }},
-        {SplashPageRoute::location, [&app] { return SplashPageRoute{}.build(app); }},
+        {DashboardPageRoute::location,
+         [&app] { return new DashboardPage(QStringLiteral("Corvane"), app.authenticationBloc(), app.router()); }},
+        {LoginPageRoute::location,
+         [&app] {
+             return new LoginPage(LoginRequestClientId::corvane, {QStringLiteral("VET")}, true,
+                                  app.authenticationRepository(), app.authenticationBloc(), app.router());
+         }},
+        {SignUpPageRoute::location, nullptr, shownInEveryState},
+        {VerifyEmailPageRoute::location, nullptr, shownInEveryState},
+        {SplashPageRoute::location, [] { return new SplashPage; }},
+        {AccountSettingsPageRoute::location, nullptr},
     };
 }
 

@@ -1,10 +1,10 @@
 #include "app/app.h"
 #include "platform/dot_env.h"
-#include "platform/icons.h"
+#include "platform/widgets/icons.h"
 #include "platform/logging.h"
 #include "platform/secure_storage.h"
 #include "platform/update_checker.h"
-#include "platform/update_dialog.h"
+#include "platform/widgets/update_dialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -52,6 +52,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     logging::attachConsole();
+    logging::routeQtMessages();
     const Logger log("Main");
     Icons::load();
 

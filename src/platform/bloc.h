@@ -101,6 +101,25 @@ private:
     std::set<std::size_t> _busyKinds;
 };
 
+// The owner's handle on a state holder: closes it when the owner goes, while handlers that still run
+// keep the holder itself alive.
+template <typename B>
+class OwnedBloc {
+public:
+    template <typename... Args>
+    explicit OwnedBloc(Args&&... args) : _bloc(std::make_shared<B>(std::forward<Args>(args)...)) {}
+    ~OwnedBloc() { _bloc->close(); }
+    OwnedBloc(const OwnedBloc&) = delete;
+    OwnedBloc& operator=(const OwnedBloc&) = delete;
+
+    B* operator->() const { return _bloc.get(); }
+    B& operator*() const { return *_bloc; }
+    const std::shared_ptr<B>& shared() const { return _bloc; }
+
+private:
+    std::shared_ptr<B> _bloc;
+};
+
 // Hands out numbered tickets per key so that only the newest asynchronous check of a field applies
 // its result; an answer to an older check finds its ticket outdated.
 template <typename Key>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,9 @@ namespace logging {
 void attachSink(std::shared_ptr<spdlog::sinks::sink> sink);
 void detachSink(const std::shared_ptr<spdlog::sinks::sink>& sink);
 void attachConsole();
+// Qt's own messages go to the logger "Qt", so that every console line has the one format; answers the
+// handler it replaced.
+QtMessageHandler routeQtMessages();
 } // namespace logging
 
 struct LogRecord {

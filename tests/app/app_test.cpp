@@ -1,7 +1,7 @@
 #include "../domain/domain_fixture.h"
 #include "app/app.h"
 #include "app/dashboard/view/dashboard_page.h"
-#include "platform/scaffold.h"
+#include "platform/widgets/scaffold.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "../domain/domain_fixture.h"
 #include "app/app.h"
 #include "devserver_process.h"
-#include "platform/scaffold.h"
+#include "platform/widgets/scaffold.h"
 #include "platform/token_reader.h"
 #include "screens/login/login_page.h"
 

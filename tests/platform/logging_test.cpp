@@ -55,3 +55,28 @@ TEST(Logger, SameNameSharesOneLogger) {
     Logger("Shared").info(QStringLiteral("two"));
     EXPECT_EQ(capture->messages(), QStringList({"one", "two"}));
 }
+
+TEST(QtMessages, ReachTheConsoleThroughTheLoggerNamedQt) {
+    struct Case {
+        QtMsgType type;
+        spdlog::level::level_enum level;
+    };
+    const Case cases[] = {
+        {QtDebugMsg, spdlog::level::debug},
+        {QtInfoMsg, spdlog::level::info},
+        {QtWarningMsg, spdlog::level::warn},
+        {QtCriticalMsg, spdlog::level::err},
+    };
+    const QtMessageHandler previous = logging::routeQtMessages();
+    const ScopedLogCapture capture;
+    for (const Case& c : cases)
+        qt_message_output(c.type, QMessageLogContext(), QStringLiteral("from Qt %1").arg(c.type));
+    qInstallMessageHandler(previous);
+    const auto records = capture->records();
+    ASSERT_EQ(records.size(), std::size(cases));
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].logger, QStringLiteral("Qt"));
+        EXPECT_EQ(records[i].level, cases[i].level);
+        EXPECT_EQ(records[i].message, QStringLiteral("from Qt %1").arg(cases[i].type));
+    }
+}

@@ -1,4 +1,4 @@
-#include "platform/router.h"
+#include "platform/widgets/router.h"
 #include "support/wait.h"
 
 #include <QLabel>

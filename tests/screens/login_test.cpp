@@ -1,7 +1,7 @@
 #include "../domain/domain_fixture.h"
 #include "platform/logging.h"
-#include "platform/router.h"
-#include "platform/scaffold.h"
+#include "platform/widgets/router.h"
+#include "platform/widgets/scaffold.h"
 #include "screens/login/login_page.h"
 
 #include <QLineEdit>

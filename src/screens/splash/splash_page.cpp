@@ -1,6 +1,6 @@
 #include "screens/splash/splash_page.h"
 
-#include "platform/circular_progress_indicator.h"
+#include "platform/widgets/circular_progress_indicator.h"
 
 #include <QGridLayout>
 

@@ -1,8 +1,9 @@
 #include "app/dashboard/view/dashboard_page.h"
 
-#include "platform/icons.h"
-#include "platform/router.h"
-#include "platform/scaffold.h"
+#include "platform/widgets/icons.h"
+#include "platform/widgets/router.h"
+#include "platform/widgets/scaffold.h"
+#include "screens/common/routes.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,29 +30,23 @@ QPushButton* drawerEntry(const QString& title, const QString& objectName, QWidge
 
 DashboardPage::DashboardPage(const QString& appName, std::shared_ptr<AuthenticationBloc> authenticationBloc,
                              Router& router, QWidget* parent)
-    : QWidget(parent), _authenticationBloc(std::move(authenticationBloc)) {
-    setObjectName(QStringLiteral("dashboardPage"));
-    _scaffold = new Scaffold(appName + QStringLiteral(" - Dashboard"), this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_scaffold);
-
-    QToolButton* settings = _scaffold->addAction(Icons::icon(Icons::Style::solid, 0xf013, Qt::white),
+    : Page(appName + QStringLiteral(" - Dashboard"), QStringLiteral("dashboardPage"), parent),
+      _authenticationBloc(std::move(authenticationBloc)) {
+    QToolButton* settings = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf013, Qt::white),
                                                  QStringLiteral("Account settings"), QStringLiteral("settingsButton"));
-    connect(settings, &QToolButton::clicked, this, [&router] { router.go(QStringLiteral("/account-settings")); });
-    QToolButton* logout = _scaffold->addAction(Icons::icon(Icons::Style::solid, 0xf2f5, Qt::white),
+    connect(settings, &QToolButton::clicked, this, [&router] { router.go(AccountSettingsPageRoute::location); });
+    QToolButton* logout = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf2f5, Qt::white),
                                                QStringLiteral("Sign out"), QStringLiteral("logoutButton"));
     connect(logout, &QToolButton::clicked, this, [this] { _authenticationBloc->add(LogoutRequested{}); });
-    _scaffold->setDrawer(buildDrawer(appName));
+    scaffold().setDrawer(buildDrawer(appName));
 
     _userId = new QLabel(this);
     _userId->setObjectName(QStringLiteral("userIdText"));
     _userId->setAlignment(Qt::AlignCenter);
     _userId->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    _scaffold->setBody(_userId);
+    setBody(_userId, &scaffold());
     showUserId(selectedUserId(_authenticationBloc->state()));
     connect(_authenticationBloc.get(), &BlocBase::stateChanged, this, &DashboardPage::showSelectedUserId);
-    setFocusProxy(_scaffold);
 }
 
 QWidget* DashboardPage::buildDrawer(const QString& appName) {
@@ -67,7 +62,7 @@ QWidget* DashboardPage::buildDrawer(const QString& appName) {
     header->setStyleSheet(QStringLiteral("background: #2196f3; color: white; font-size: 22px; padding: 48px 16px 16px 16px;"));
     layout->addWidget(header);
     QPushButton* dashboard = drawerEntry(QStringLiteral("Dashboard"), QStringLiteral("drawerDashboard"), drawer);
-    connect(dashboard, &QPushButton::clicked, this, [this] { _scaffold->closeDrawer(); });
+    connect(dashboard, &QPushButton::clicked, this, [this] { scaffold().closeDrawer(); });
     layout->addWidget(dashboard);
     layout->addWidget(drawerEntry(QStringLiteral("Not Yet implemented"), QStringLiteral("drawerNotYetImplemented"), drawer));
     layout->addStretch(1);

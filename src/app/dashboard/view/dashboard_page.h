@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/widgets/form_page.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
 
-#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -11,16 +11,13 @@ class QLabel;
 namespace corvane {
 
 class Router;
-class Scaffold;
 
 // The signed-in user's landing page: shows the user's id, leads to the settings and signs out.
-class DashboardPage : public QWidget {
+class DashboardPage : public Page {
     Q_OBJECT
 public:
     DashboardPage(const QString& appName, std::shared_ptr<AuthenticationBloc> authenticationBloc, Router& router,
                   QWidget* parent = nullptr);
-
-    Scaffold& scaffold() const { return *_scaffold; }
 
 private:
     QWidget* buildDrawer(const QString& appName);
@@ -28,7 +25,6 @@ private:
     void showUserId(const std::optional<QString>& id);
 
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;
-    Scaffold* _scaffold = nullptr;
     QLabel* _userId = nullptr;
     std::optional<QString> _shownUserId;
 };

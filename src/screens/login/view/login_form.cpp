@@ -1,13 +1,13 @@
 #include "screens/login/view/login_form.h"
 
-#include "platform/circular_progress_indicator.h"
-#include "platform/router.h"
-#include "platform/scaffold.h"
-#include "platform/text_field.h"
+#include "platform/widgets/busy_button.h"
+#include "platform/widgets/router.h"
+#include "platform/widgets/scaffold.h"
+#include "platform/widgets/text_field.h"
+#include "screens/common/routes.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -28,8 +28,8 @@ LoginForm::LoginForm(std::shared_ptr<LoginBloc> bloc, Scaffold& scaffold, Router
     : QWidget(parent), _bloc(std::move(bloc)), _scaffold(scaffold), _shown(_bloc->state()) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(12);
-    _email = new TextField(QStringLiteral("Email"), QStringLiteral("loginForm_emailInput_textField"), this);
-    _password = new TextField(QStringLiteral("password"), QStringLiteral("loginForm_passwordInput_textField"), this);
+    _email = new TextField(QStringLiteral("Email"), emailInputKey, this);
+    _password = new TextField(QStringLiteral("password"), passwordInputKey, this);
     _password->setTextHidden(true);
     layout->addWidget(_email);
     layout->addWidget(_password);
@@ -51,24 +51,14 @@ QWidget* LoginForm::buttonRow(Router& router, bool showShortcuts) {
     auto* row = new QWidget(this);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 8, 0, 0);
-    _loginButtonSlot = new QStackedWidget(row);
-    _loginButtonSlot->setFixedHeight(44);
-    _loginButton = new QPushButton(QStringLiteral("Login"), _loginButtonSlot);
-    _loginButton->setObjectName(QStringLiteral("loginForm_continue_raisedButton"));
-    _loginButton->setEnabled(false);
-    _loginButton->setMinimumHeight(36);
-    connect(_loginButton, &QPushButton::clicked, this, [this] { _bloc->add(Submitted{}); });
-    auto* progress = new QWidget(_loginButtonSlot);
-    auto* progressLayout = new QHBoxLayout(progress);
-    progressLayout->addWidget(new CircularProgressIndicator(progress), 0, Qt::AlignCenter);
-    progress->setObjectName(QStringLiteral("loginForm_progressIndicator"));
-    _loginButtonSlot->addWidget(_loginButton);
-    _loginButtonSlot->addWidget(progress);
-    column->addWidget(_loginButtonSlot);
+    _loginButton = new BusyButton(QStringLiteral("Login"), loginButtonKey, progressIndicatorKey, row);
+    _loginButton->setButtonEnabled(false);
+    connect(_loginButton, &BusyButton::clicked, this, [this] { _bloc->add(Submitted{}); });
+    column->addWidget(_loginButton);
     if (showShortcuts) {
         auto* shortcuts = new QHBoxLayout;
-        shortcuts->addWidget(shortcut(QStringLiteral("Sign Up"), QStringLiteral("/sign-up"), router, row));
-        shortcuts->addWidget(shortcut(QStringLiteral("Verify Email"), QStringLiteral("/verify-email"), router, row));
+        shortcuts->addWidget(shortcut(QStringLiteral("Sign Up"), SignUpPageRoute::location, router, row));
+        shortcuts->addWidget(shortcut(QStringLiteral("Verify Email"), VerifyEmailPageRoute::location, router, row));
         column->addLayout(shortcuts);
     }
     return row;
@@ -81,9 +71,8 @@ void LoginForm::follow(const LoginState& state) {
         const auto error = state.password.displayError();
         _password->setError(error ? message(*error, QStringLiteral("Password")) : std::nullopt);
     }
-    const bool inProgress = state.status == SubmissionStatus::inProgress;
-    _loginButtonSlot->setCurrentIndex(inProgress ? 1 : 0);
-    _loginButton->setEnabled(state.isValid);
+    _loginButton->setBusy(state.status == SubmissionStatus::inProgress);
+    _loginButton->setButtonEnabled(state.isValid);
     if (state.status == SubmissionStatus::failure)
         _scaffold.showSnackBar(state.errorMessage.value_or(QStringLiteral("Authentication Failure")));
     _shown = state;

@@ -5,11 +5,10 @@
 #include <QWidget>
 #include <memory>
 
-class QPushButton;
-class QStackedWidget;
 
 namespace corvane {
 
+class BusyButton;
 class Router;
 class Scaffold;
 class TextField;
@@ -18,6 +17,11 @@ class TextField;
 class LoginForm : public QWidget {
     Q_OBJECT
 public:
+    static inline const QString emailInputKey = QStringLiteral("loginForm_emailInput_textField");
+    static inline const QString passwordInputKey = QStringLiteral("loginForm_passwordInput_textField");
+    static inline const QString loginButtonKey = QStringLiteral("loginForm_continue_raisedButton");
+    static inline const QString progressIndicatorKey = QStringLiteral("loginForm_progressIndicator");
+
     LoginForm(std::shared_ptr<LoginBloc> bloc, Scaffold& scaffold, Router& router, bool showShortcuts,
               QWidget* parent = nullptr);
 
@@ -29,8 +33,7 @@ private:
     Scaffold& _scaffold;
     TextField* _email;
     TextField* _password;
-    QStackedWidget* _loginButtonSlot = nullptr;
-    QPushButton* _loginButton = nullptr;
+    BusyButton* _loginButton = nullptr;
     LoginState _shown;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/logging.h"
+#include "platform/route_table.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,18 +14,13 @@ class QVBoxLayout;
 
 namespace corvane {
 
-struct Route {
-    QString path;
-    std::function<QWidget*()> build;
-};
-
 // Shows one page at a time, chosen by path; every navigation and every refresh passes the redirect
 // callback, which may send the user elsewhere.
 class Router : public QObject {
     Q_OBJECT
 public:
-    using Redirect = std::function<std::optional<QString>(const QString& target)>;
-    static constexpr int redirectLimit = 5;
+    using Redirect = RouteTable::Redirect;
+    static constexpr int redirectLimit = RouteTable::redirectLimit;
 
     Router(std::vector<Route> routes, QString initialLocation, Redirect redirect, QObject* parent = nullptr);
     ~Router() override;
@@ -35,6 +30,7 @@ public:
     // The path shown now; empty before the first navigation.
     const QString& location() const { return _location; }
     QWidget* currentPage() const { return _page; }
+    const Route* route(const QString& location) const { return _routes.find(location); }
 
     void start();
     // Replaces the current page with the one at path, after redirects.
@@ -43,18 +39,16 @@ public:
     void refresh();
 
 private:
-    std::optional<QString> resolve(const QString& target) const;
     void show(const QString& path);
     QWidget* build(const QString& path) const;
 
-    std::vector<Route> _routes;
+    RouteTable _routes;
     QString _initialLocation;
     Redirect _redirect;
     QPointer<QWidget> _view;
     QVBoxLayout* _layout = nullptr;
     QPointer<QWidget> _page;
     QString _location;
-    Logger _log{"Router"};
 };
 
 } // namespace corvane

@@ -1,8 +1,7 @@
-#include "platform/router.h"
+#include "platform/widgets/router.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace corvane {
 namespace {
@@ -31,30 +30,16 @@ Router::~Router() {
 void Router::start() { go(_initialLocation); }
 
 void Router::go(const QString& path) {
-    if (const auto target = resolve(path))
+    if (const auto target = _routes.resolve(path, _redirect))
         show(*target);
 }
 
 void Router::refresh() {
     if (_location.isEmpty())
         return;
-    const auto target = resolve(_location);
+    const auto target = _routes.resolve(_location, _redirect);
     if (target && *target != _location)
         show(*target);
-}
-
-std::optional<QString> Router::resolve(const QString& target) const {
-    QStringList chain{target};
-    for (;;) {
-        const auto next = _redirect ? _redirect(chain.back()) : std::nullopt;
-        if (!next || *next == chain.back())
-            return chain.back();
-        chain << *next;
-        if (chain.size() > redirectLimit + 1 || chain.indexOf(*next) != chain.size() - 1) {
-            _log.severe(QStringLiteral("Redirect loop stopped: ") + chain.join(QStringLiteral(" => ")));
-            return std::nullopt;
-        }
-    }
 }
 
 void Router::show(const QString& path) {
@@ -72,8 +57,8 @@ void Router::show(const QString& path) {
 }
 
 QWidget* Router::build(const QString& path) const {
-    const auto route = std::find_if(_routes.begin(), _routes.end(), [&](const Route& r) { return r.path == path; });
-    return route == _routes.end() ? notFoundPage(path) : route->build();
+    const Route* found = _routes.find(path);
+    return found && found->build ? found->build() : notFoundPage(path);
 }
 
 } // namespace corvane

@@ -1,4 +1,4 @@
-#include "platform/circular_progress_indicator.h"
+#include "platform/widgets/circular_progress_indicator.h"
 
 #include <QPainter>
 

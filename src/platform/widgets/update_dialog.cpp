@@ -1,4 +1,4 @@
-#include "platform/update_dialog.h"
+#include "platform/widgets/update_dialog.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "platform/scaffold.h"
+#include "platform/widgets/scaffold.h"
 
-#include "platform/icons.h"
+#include "platform/widgets/icons.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "platform/icons.h"
+#include "platform/widgets/icons.h"
 
 #include <QFontDatabase>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/text_field.h"
+#include "platform/widgets/text_field.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,0 +1,27 @@
+#include "platform/widgets/busy_button.h"
+
+#include "platform/widgets/circular_progress_indicator.h"
+
+#include <QHBoxLayout>
+
+namespace corvane {
+
+BusyButton::BusyButton(const QString& text, const QString& objectName, const QString& progressObjectName,
+                       QWidget* parent)
+    : QStackedWidget(parent), _button(new QPushButton(text, this)) {
+    setFixedHeight(44);
+    _button->setObjectName(objectName);
+    _button->setMinimumHeight(36);
+    connect(_button, &QPushButton::clicked, this, &BusyButton::clicked);
+    auto* progress = new QWidget(this);
+    progress->setObjectName(progressObjectName);
+    auto* progressLayout = new QHBoxLayout(progress);
+    progressLayout->addWidget(new CircularProgressIndicator(progress), 0, Qt::AlignCenter);
+    addWidget(_button);
+    addWidget(progress);
+    setFocusProxy(_button);
+}
+
+void BusyButton::setBusy(bool busy) { setCurrentIndex(busy ? 1 : 0); }
+
+} // namespace corvane

@@ -1,0 +1,38 @@
+#include "platform/widgets/form_page.h"
+
+#include "platform/widgets/scaffold.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+Page::Page(const QString& title, const QString& objectName, QWidget* parent)
+    : QWidget(parent), _scaffold(new Scaffold(title, this)) {
+    setObjectName(objectName);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_scaffold);
+}
+
+void Page::setBody(QWidget* body, QWidget* firstFocus) {
+    _scaffold->setBody(body);
+    setFocusProxy(firstFocus);
+}
+
+void FormPage::setForm(QWidget* form) {
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* centre = new QWidget(scroll);
+    auto* centring = new QVBoxLayout(centre);
+    form->setParent(centre);
+    form->setMaximumWidth(columnWidth);
+    centring->addStretch(1);
+    centring->addWidget(form, 0, Qt::AlignHCenter);
+    centring->addStretch(1);
+    scroll->setWidget(centre);
+    setBody(scroll, form);
+}
+
+} // namespace corvane

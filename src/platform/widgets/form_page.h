@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+namespace corvane {
+
+class Scaffold;
+
+// A page in a `Scaffold`: title bar, body and snack bar; the page's focus goes to what it names.
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    Page(const QString& title, const QString& objectName, QWidget* parent = nullptr);
+
+    Scaffold& scaffold() const { return *_scaffold; }
+
+protected:
+    void setBody(QWidget* body, QWidget* firstFocus);
+
+private:
+    Scaffold* _scaffold;
+};
+
+// A page whose body is a form in a scrolling column, centred and of a readable width.
+class FormPage : public Page {
+    Q_OBJECT
+public:
+    static constexpr int columnWidth = 420;
+
+    using Page::Page;
+
+protected:
+    void setForm(QWidget* form);
+};
+
+} // namespace corvane
