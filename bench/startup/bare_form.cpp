@@ -22,13 +22,15 @@ long peakRssKiB() {
     return -1;
 }
 
+// Same rule as the application's hook: the first paint of the window or anything in it.
 class FirstPaintReporter : public QObject {
 public:
-    using QObject::QObject;
+    explicit FirstPaintReporter(QWidget* window) : _window(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !_seen) {
+        if (event->type() == QEvent::Paint && !_seen && watched->isWidgetType() &&
+            (watched == _window || _window->isAncestorOf(static_cast<QWidget*>(watched)))) {
             _seen = true;
             // Queued, so the children's paint and the flush of this pass are counted too.
             QTimer::singleShot(0, this, [] {
@@ -41,6 +43,7 @@ protected:
     }
 
 private:
+    QWidget* _window;
     bool _seen = false;
 };
 
@@ -88,8 +91,8 @@ int main(int argc, char* argv[]) {
     centring->addWidget(form, 0, Qt::AlignHCenter);
     centring->addStretch(1);
 
-    FirstPaintReporter reporter;
-    window.installEventFilter(&reporter);
+    FirstPaintReporter reporter(&window);
+    application.installEventFilter(&reporter);
     window.show();
     return QApplication::exec();
 }

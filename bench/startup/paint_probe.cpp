@@ -2,6 +2,7 @@
 // that do not read CORVANE_EXIT_AFTER_FIRST_PAINT_OF themselves. Prints the same line as that hook.
 #include <QCoreApplication>
 #include <QFile>
+#include <QWidget>
 #include <QTimer>
 #include <cstdio>
 
@@ -23,7 +24,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !_seen && watched->objectName() == _objectName) {
+        if (event->type() == QEvent::Paint && !_seen && insidePage(watched)) {
             _seen = true;
             // Queued, so the page's children and the flush of this pass are counted too.
             QTimer::singleShot(0, this, [this] {
@@ -36,6 +37,14 @@ protected:
     }
 
 private:
+    // A page covered by opaque children gets no paint event of its own, so its descendants count too.
+    bool insidePage(QObject* watched) const {
+        for (auto* widget = qobject_cast<QWidget*>(watched); widget; widget = widget->parentWidget())
+            if (widget->objectName() == _objectName)
+                return true;
+        return false;
+    }
+
     QString _objectName;
     bool _seen = false;
 };

@@ -1,6 +1,8 @@
-#include "../domain/domain_fixture.h"
+#include "support/app_fixture.h"
+#include "support/domain_fixture.h"
 #include "app/app.h"
 #include "app/dashboard/view/dashboard_page.h"
+#include "screens/login/view/login_form.h"
 #include "platform/widgets/scaffold.h"
 
 #include <QLabel>
@@ -18,31 +20,21 @@ namespace {
 
 const char* profile = R"({"id":"u1","email":"vet@x.org"})";
 
-DotEnv envFor(const QUrl& base) {
-    DotEnv env;
-    const QString url = base.toString();
-    env.loadFromText(QStringLiteral("AUTH_API_URL=%1\nUSER_API_URL=%1\nUPDATE_FEED_URL=%1/appcast.xml\n").arg(url),
-                     QStringLiteral("test"));
-    return env;
-}
-
 // The whole application against a scripted server and this run's own keychain entries.
 class AppFixture : public RepositoryFixture {
 public:
     App& app() {
         if (!_app)
-            _app = std::make_unique<App>(env, storageService);
+            _app = harness.createApp();
         return *_app;
     }
-    bool reaches(const QString& location) {
-        return waitUntil([&] { return app().router().location() == location; });
-    }
+    bool reaches(const QString& location) { return AppHarness::reaches(app(), location); }
     template <typename Widget>
-    Widget* find(const char* name) const {
-        return _app->router().currentPage()->findChild<Widget*>(QString::fromLatin1(name));
+    Widget* find(const QString& key) const {
+        return AppHarness::find<Widget>(*_app, key);
     }
 
-    DotEnv env = envFor(server.baseUrl());
+    AppHarness harness{server.baseUrl(), storageService};
     std::unique_ptr<App> _app;
 };
 
@@ -91,11 +83,11 @@ TEST_F(AppFixture, StoredTokenReturnsToTheDashboardAndSignOutLeadsToLogin) {
     app().show();
     QApplication::setActiveWindow(&app().window());
     ASSERT_TRUE(reaches(QStringLiteral("/")));
-    EXPECT_EQ(QApplication::focusWidget(), find<QToolButton>("openDrawerButton")) << "keyboard users start at the menu";
-    auto* userId = find<QLabel>("userIdText");
+    EXPECT_EQ(QApplication::focusWidget(), find<QToolButton>(Scaffold::openDrawerButtonKey)) << "keyboard users start at the menu";
+    auto* userId = find<QLabel>(DashboardPage::userIdKey);
     ASSERT_NE(userId, nullptr);
     EXPECT_TRUE(waitUntil([&] { return userId->text() == QStringLiteral("UserID: u1"); }));
-    EXPECT_EQ(find<QLabel>("title")->text(), QStringLiteral("Corvane - Dashboard"));
+    EXPECT_EQ(find<QLabel>(Scaffold::titleKey)->text(), QStringLiteral("Corvane - Dashboard"));
 
     for (const QString& path : {QStringLiteral("/login"), QStringLiteral("/splash"), QStringLiteral("/sign-up")}) {
         app().router().go(path);
@@ -103,7 +95,7 @@ TEST_F(AppFixture, StoredTokenReturnsToTheDashboardAndSignOutLeadsToLogin) {
     }
     app().router().go(QStringLiteral("/"));
 
-    auto* logout = find<QToolButton>("logoutButton");
+    auto* logout = find<QToolButton>(DashboardPage::logoutButtonKey);
     QTest::mouseClick(logout, Qt::LeftButton);
     QTest::mouseClick(logout, Qt::LeftButton);
     EXPECT_TRUE(reaches(QStringLiteral("/login")));
@@ -117,14 +109,14 @@ TEST_F(AppFixture, SigningInOnTheLoginPageEndsOnTheDashboard) {
     app().show();
     QApplication::setActiveWindow(&app().window());
     ASSERT_TRUE(reaches(QStringLiteral("/login")));
-    auto* email = find<QLineEdit>("loginForm_emailInput_textField");
+    auto* email = find<QLineEdit>(LoginForm::emailInputKey);
     EXPECT_EQ(QApplication::focusWidget(), email);
     QTest::keyClicks(email, QStringLiteral("vet@x.org"));
-    QTest::keyClicks(find<QLineEdit>("loginForm_passwordInput_textField"), QStringLiteral("Abcdefg1"));
+    QTest::keyClicks(find<QLineEdit>(LoginForm::passwordInputKey), QStringLiteral("Abcdefg1"));
     drain();
-    QTest::keyClick(find<QLineEdit>("loginForm_passwordInput_textField"), Qt::Key_Return);
+    QTest::keyClick(find<QLineEdit>(LoginForm::passwordInputKey), Qt::Key_Return);
     ASSERT_TRUE(reaches(QStringLiteral("/")));
-    EXPECT_TRUE(waitUntil([&] { return find<QLabel>("userIdText") && find<QLabel>("userIdText")->text() == QStringLiteral("UserID: u1"); }));
+    EXPECT_TRUE(waitUntil([&] { return find<QLabel>(DashboardPage::userIdKey) && find<QLabel>(DashboardPage::userIdKey)->text() == QStringLiteral("UserID: u1"); }));
     EXPECT_TRUE(waitUntil([&] { return std::holds_alternative<Authenticated>(app().authenticationBloc()->state()); }));
 }
 
@@ -143,7 +135,7 @@ TEST_F(AppFixture, SignUpAndVerifyEmailAreNeverRedirected) {
 }
 
 TEST_F(AppFixture, MissingServiceUrlStopsTheFirstBuildWithItsName) {
-    env.loadFromText(QStringLiteral("USER_API_URL=http://127.0.0.1:1\nUPDATE_FEED_URL=http://127.0.0.1:1/a\n"), QStringLiteral("test"));
+    harness.env.loadFromText(QStringLiteral("USER_API_URL=http://127.0.0.1:1\nUPDATE_FEED_URL=http://127.0.0.1:1/a\n"), QStringLiteral("test"));
     try {
         app().show();
         FAIL() << "built without AUTH_API_URL";
@@ -161,7 +153,7 @@ TEST_F(Dashboard, UserIdFollowsOnlyTheAuthenticatedStateAndTheDrawerWorks) {
     DashboardPage page(QStringLiteral("Corvane"), bloc, router);
     page.resize(800, 600);
     page.show();
-    auto* userId = page.findChild<QLabel*>(QStringLiteral("userIdText"));
+    auto* userId = page.findChild<QLabel*>(DashboardPage::userIdKey);
     EXPECT_EQ(userId->text(), QStringLiteral("UserID: null"));
 
     server.on("GET", "/user/profile", CannedResponse::json(200, profile));
@@ -173,14 +165,14 @@ TEST_F(Dashboard, UserIdFollowsOnlyTheAuthenticatedStateAndTheDrawerWorks) {
     drain();
     EXPECT_EQ(userId->text(), QStringLiteral("UserID: u1"));
 
-    QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("openDrawerButton")), Qt::LeftButton);
+    QTest::mouseClick(page.findChild<QToolButton*>(Scaffold::openDrawerButtonKey), Qt::LeftButton);
     EXPECT_TRUE(page.scaffold().isDrawerOpen());
-    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("drawerNotYetImplemented")), Qt::LeftButton);
+    QTest::mouseClick(page.findChild<QPushButton*>(DashboardPage::drawerNotYetImplementedKey), Qt::LeftButton);
     EXPECT_TRUE(page.scaffold().isDrawerOpen());
     EXPECT_EQ(router.location(), QString());
-    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("drawerDashboard")), Qt::LeftButton);
+    QTest::mouseClick(page.findChild<QPushButton*>(DashboardPage::drawerDashboardKey), Qt::LeftButton);
     EXPECT_FALSE(page.scaffold().isDrawerOpen());
 
-    QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("settingsButton")), Qt::LeftButton);
+    QTest::mouseClick(page.findChild<QToolButton*>(DashboardPage::settingsButtonKey), Qt::LeftButton);
     EXPECT_EQ(router.location(), QStringLiteral("/account-settings"));
 }

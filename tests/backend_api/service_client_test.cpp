@@ -232,3 +232,23 @@ TEST_F(Pipeline, UnansweredRequestTimesOut) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("Connection timed out"))) << error.what();
     }
 }
+
+// The scripted server can make answers arrive out of order: held until released, or delayed.
+TEST_F(Pipeline, HeldAndDelayedAnswersArriveOutOfOrder) {
+    server.on("POST", "/registration/check-user-identifier-exists",
+              QList<CannedResponse>{CannedResponse::json(200, "true").held(),
+                                    CannedResponse::json(200, "false").after(std::chrono::milliseconds(30))});
+    QList<bool> answers;
+    const auto check = [&](QString value) -> QCoro::Task<> {
+        auto call = authApi.registrationCheckUserIdentifierExistsPost({UserExistsCheckRequestIdentifierType::email, value});
+        const auto response = co_await std::move(call);
+        answers << *response.body;
+    };
+    check(QStringLiteral("a@x.org"));
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    check(QStringLiteral("ab@x.org"));
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 1; }));
+    server.release();
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers, QList<bool>({false, true})) << "the later request's answer came first";
+}

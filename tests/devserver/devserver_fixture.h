@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devserver_process.h"
+#include "support/devserver_process.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "backend_api/client_exception.h"
 #include "domain/exceptions/authentication_exceptions.h"
-#include "domain_fixture.h"
+#include "support/domain_fixture.h"
 #include "platform/logging.h"
 #include "platform/token_reader.h"
 

@@ -1,4 +1,4 @@
-#include "domain_fixture.h"
+#include "support/domain_fixture.h"
 #include "platform/token_reader.h"
 
 using namespace corvane;

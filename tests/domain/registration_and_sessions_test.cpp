@@ -1,5 +1,5 @@
 #include "domain/exceptions/authentication_exceptions.h"
-#include "domain_fixture.h"
+#include "support/domain_fixture.h"
 #include "platform/logging.h"
 
 using namespace corvane;

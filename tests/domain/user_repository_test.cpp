@@ -1,5 +1,5 @@
 #include "domain/exceptions/user_exceptions.h"
-#include "domain_fixture.h"
+#include "support/domain_fixture.h"
 
 using namespace corvane;
 using namespace corvane::test;

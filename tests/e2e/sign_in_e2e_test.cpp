@@ -1,6 +1,9 @@
-#include "../domain/domain_fixture.h"
-#include "app/app.h"
-#include "devserver_process.h"
+#include "app/dashboard/view/dashboard_page.h"
+#include "screens/common/routes.h"
+#include "screens/login/view/login_form.h"
+#include "support/app_fixture.h"
+#include "support/devserver_process.h"
+#include "support/domain_fixture.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/token_reader.h"
 #include "screens/login/login_page.h"
@@ -10,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <qcoro/qcoronetworkreply.h>
 
@@ -27,46 +31,30 @@ const QString ownerPassword = QStringLiteral("OwnerPassword1");
 // The application against the real development backend and the real keychain.
 class EndToEnd : public ::testing::Test {
 public:
-    static inline const QString storageService = QStringLiteral("corvane-e2e-%1").arg(QCoreApplication::applicationPid());
+    using AppHarness = test::AppHarness;
 
-    EndToEnd() {
-        env.loadFromText(QStringLiteral("AUTH_API_URL=%1\nUSER_API_URL=%1\nUPDATE_FEED_URL=%1/appcast.xml\n")
-                             .arg(devserver.baseUrl().toString()),
-                         QStringLiteral("e2e"));
-        clearKeychain();
+    void SetUp() override {
+        ASSERT_TRUE(devserver.listening());
+        harness = std::make_unique<AppHarness>(baseUrl(), QStringLiteral("corvane-e2e-%1").arg(QCoreApplication::applicationPid()));
     }
-    ~EndToEnd() override { clearKeychain(); }
 
-    void clearKeychain() {
-        await(storage.remove(AuthenticationRepository::accessTokenKey));
-        await(storage.remove(AuthenticationRepository::refreshTokenKey));
-    }
-    std::unique_ptr<App> startApp() {
-        auto app = std::make_unique<App>(env, storageService);
-        app->show();
-        QApplication::setActiveWindow(&app->window());
-        return app;
-    }
-    static bool reaches(App& app, const QString& location) {
-        return waitUntil([&] { return app.router().location() == location; }, std::chrono::seconds(10));
-    }
-    template <typename Widget>
-    static Widget* find(App& app, const char* name) {
-        return app.router().currentPage()->findChild<Widget*>(QString::fromLatin1(name));
-    }
+    QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(devserver.port())); }
+    std::unique_ptr<App> startApp() const { return harness->startApp(); }
+    static bool reaches(App& app, const QString& location) { return AppHarness::reaches(app, location); }
+    std::optional<QString> stored(const QString& key) const { return await(harness->storage().read(key)); }
     static void signIn(App& app, const QString& email, const QString& password) {
-        ASSERT_TRUE(reaches(app, QStringLiteral("/login")));
-        QTest::keyClicks(find<QLineEdit>(app, "loginForm_emailInput_textField"), email);
-        QTest::keyClicks(find<QLineEdit>(app, "loginForm_passwordInput_textField"), password);
+        ASSERT_TRUE(reaches(app, LoginPageRoute::location));
+        QTest::keyClicks(AppHarness::find<QLineEdit>(app, LoginForm::emailInputKey), email);
+        QTest::keyClicks(AppHarness::find<QLineEdit>(app, LoginForm::passwordInputKey), password);
         drain();
-        QTest::mouseClick(find<QPushButton>(app, "loginForm_continue_raisedButton"), Qt::LeftButton);
+        QTest::mouseClick(AppHarness::find<QPushButton>(app, LoginForm::loginButtonKey), Qt::LeftButton);
     }
     static QString userIdShown(App& app) {
-        auto* label = find<QLabel>(app, "userIdText");
+        auto* label = AppHarness::find<QLabel>(app, DashboardPage::userIdKey);
         return label ? label->text() : QString();
     }
     int refreshStatus(const QString& refreshToken) {
-        QNetworkRequest request(devserver.baseUrl().resolved(QUrl(QStringLiteral("/auth/refresh"))));
+        QNetworkRequest request(baseUrl().resolved(QUrl(QStringLiteral("/auth/refresh"))));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         const QByteArray body = QByteArray::fromStdString(Json{{"refreshToken", refreshToken.toStdString()}}.dump());
         std::unique_ptr<QNetworkReply> reply(network.post(request, body));
@@ -74,38 +62,38 @@ public:
         return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     }
 
-    DevserverProcess devserver;
-    DotEnv env;
-    SecureStorage storage{storageService};
+    QTemporaryDir directory;
+    devserver::test::DevserverProcess devserver{
+        {"--port", "0", "--db", directory.filePath(QStringLiteral("devserver.sqlite")).toStdString(), "--reset"},
+        directory.filePath(QStringLiteral("devserver.err")).toStdString()};
+    std::unique_ptr<AppHarness> harness;
     QNetworkAccessManager network;
 };
 
 } // namespace
 
 TEST_F(EndToEnd, VetSignsInStaysSignedInAndSignsOut) {
-    ASSERT_TRUE(devserver.isRunning());
     auto first = startApp();
     signIn(*first, vetEmail, vetPassword);
     ASSERT_TRUE(reaches(*first, QStringLiteral("/")));
-    const QString subject = QString::fromStdString(decodeClaims(*await(storage.read(QStringLiteral("accessToken")))).at("sub"));
+    const QString subject = QString::fromStdString(decodeClaims(*stored(AuthenticationRepository::accessTokenKey)).at("sub"));
     EXPECT_TRUE(waitUntil([&] { return userIdShown(*first) == QStringLiteral("UserID: ") + subject; }));
     first.reset();
 
     auto second = startApp();
     ASSERT_TRUE(reaches(*second, QStringLiteral("/")));
     EXPECT_TRUE(waitUntil([&] { return userIdShown(*second) == QStringLiteral("UserID: ") + subject; }));
-    const QString refreshToken = *await(storage.read(QStringLiteral("refreshToken")));
+    const QString refreshToken = *stored(AuthenticationRepository::refreshTokenKey);
 
-    QTest::mouseClick(find<QToolButton>(*second, "logoutButton"), Qt::LeftButton);
+    QTest::mouseClick(AppHarness::find<QToolButton>(*second, DashboardPage::logoutButtonKey), Qt::LeftButton);
     ASSERT_TRUE(reaches(*second, QStringLiteral("/login")));
-    EXPECT_TRUE(waitUntil([&] { return !await(storage.read(QStringLiteral("refreshToken"))); }));
-    EXPECT_EQ(await(storage.read(QStringLiteral("accessToken"))), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return !stored(AuthenticationRepository::refreshTokenKey); }));
+    EXPECT_EQ(stored(AuthenticationRepository::accessTokenKey), std::nullopt);
     EXPECT_EQ(refreshStatus(refreshToken), 401) << "the session is revoked at the server";
-    EXPECT_FALSE(devserver.output().contains(vetPassword.toUtf8()));
+    EXPECT_EQ(devserver.output().find(vetPassword.toStdString()), std::string::npos);
 }
 
 TEST_F(EndToEnd, PetOwnerIsNotAuthorized) {
-    ASSERT_TRUE(devserver.isRunning());
     auto app = startApp();
     signIn(*app, ownerEmail, ownerPassword);
     auto* page = qobject_cast<LoginPage*>(app->router().currentPage());
@@ -113,5 +101,5 @@ TEST_F(EndToEnd, PetOwnerIsNotAuthorized) {
     EXPECT_TRUE(waitUntil([&] { return page->scaffold().snackBar()->isVisible(); }, std::chrono::seconds(10)));
     EXPECT_EQ(page->scaffold().snackBar()->text(), QStringLiteral("Not authorized"));
     EXPECT_EQ(app->router().location(), QStringLiteral("/login"));
-    EXPECT_TRUE(waitUntil([&] { return !await(storage.read(QStringLiteral("accessToken"))); }));
+    EXPECT_TRUE(waitUntil([&] { return !stored(AuthenticationRepository::accessTokenKey); }));
 }

@@ -1,4 +1,4 @@
-#include "../domain/domain_fixture.h"
+#include "support/domain_fixture.h"
 #include "platform/logging.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
 

@@ -1,4 +1,4 @@
-#include "../domain/domain_fixture.h"
+#include "support/domain_fixture.h"
 #include "screens/account_settings/models/confirm_password_input.h"
 #include "screens/common/models/name_input.h"
 #include "screens/common/models/password_input.h"

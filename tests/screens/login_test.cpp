@@ -1,8 +1,9 @@
-#include "../domain/domain_fixture.h"
+#include "support/domain_fixture.h"
 #include "platform/logging.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
 #include "screens/login/login_page.h"
+#include "screens/login/view/login_form.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,13 +25,10 @@ public:
         QApplication::setActiveWindow(&page);
         page.setFocus();  // as the router does for every page it shows
     }
-    QLineEdit* field(const char* key) const { return page.findChild<QLineEdit*>(QString::fromLatin1(key)); }
-    QLineEdit* email() const { return field("loginForm_emailInput_textField"); }
-    QLineEdit* password() const { return field("loginForm_passwordInput_textField"); }
-    QPushButton* loginButton() const { return page.findChild<QPushButton*>(QStringLiteral("loginForm_continue_raisedButton")); }
-    QString errorOf(const char* key) const {
-        return page.findChild<QLabel*>(QString::fromLatin1(key) + QStringLiteral("_error"))->text();
-    }
+    QLineEdit* email() const { return page.findChild<QLineEdit*>(LoginForm::emailInputKey); }
+    QLineEdit* password() const { return page.findChild<QLineEdit*>(LoginForm::passwordInputKey); }
+    QPushButton* loginButton() const { return page.findChild<QPushButton*>(LoginForm::loginButtonKey); }
+    QString errorOf(const QString& key) const { return page.findChild<QLabel*>(key + QStringLiteral("_error"))->text(); }
     QString snackBar() const { return page.scaffold().snackBar()->isVisible() ? page.scaffold().snackBar()->text() : QString(); }
     void fillIn(const QString& user, const QString& secret) {
         type(email(), user);
@@ -61,17 +59,17 @@ public:
 TEST_F(LoginFixture, ButtonNeedsAnEmailAndAStrongPassword) {
     EXPECT_TRUE(email()->hasFocus());
     EXPECT_FALSE(loginButton()->isEnabled());
-    EXPECT_TRUE(errorOf("loginForm_emailInput_textField").isEmpty());
+    EXPECT_TRUE(errorOf(LoginForm::emailInputKey).isEmpty());
     type(email(), QStringLiteral("v"));
     press(email(), Qt::Key_Backspace);
-    EXPECT_EQ(errorOf("loginForm_emailInput_textField"), QStringLiteral("invalid email"));
+    EXPECT_EQ(errorOf(LoginForm::emailInputKey), QStringLiteral("invalid email"));
     type(email(), QStringLiteral("vet@x.org"));
-    EXPECT_TRUE(errorOf("loginForm_emailInput_textField").isEmpty());
+    EXPECT_TRUE(errorOf(LoginForm::emailInputKey).isEmpty());
     type(password(), QStringLiteral("Abcdef1"));
-    EXPECT_EQ(errorOf("loginForm_passwordInput_textField"), QStringLiteral("Password must be at least 8 characters"));
+    EXPECT_EQ(errorOf(LoginForm::passwordInputKey), QStringLiteral("Password must be at least 8 characters"));
     EXPECT_FALSE(loginButton()->isEnabled());
     type(password(), QStringLiteral("x"));
-    EXPECT_TRUE(errorOf("loginForm_passwordInput_textField").isEmpty());
+    EXPECT_TRUE(errorOf(LoginForm::passwordInputKey).isEmpty());
     EXPECT_TRUE(loginButton()->isEnabled());
     EXPECT_EQ(password()->echoMode(), QLineEdit::Password);
 }
@@ -87,7 +85,7 @@ TEST_F(LoginFixture, TabFollowsTheVisualOrder) {
         order << (button ? button->text() : focused->objectName());
         QTest::keyClick(focused, Qt::Key_Tab);
     }
-    EXPECT_EQ(order, QStringList({"loginForm_emailInput_textField", "loginForm_passwordInput_textField", "Login", "Sign Up",
+    EXPECT_EQ(order, QStringList({LoginForm::emailInputKey, LoginForm::passwordInputKey, "Login", "Sign Up",
                                   "Verify Email"}));
 }
 
@@ -189,7 +187,7 @@ TEST_F(LoginFixture, ProgressWhileSigningInAndOneSignInPerEnterStroke) {
     drain();
     EXPECT_EQ(status(), SubmissionStatus::inProgress);
     EXPECT_FALSE(loginButton()->isVisible());
-    EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("loginForm_progressIndicator"))->isVisible());
+    EXPECT_TRUE(page.findChild<QWidget*>(LoginForm::progressIndicatorKey)->isVisible());
     EXPECT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
     pump(std::chrono::milliseconds(100));
     EXPECT_EQ(server.requests().size(), 1);

@@ -1,6 +1,7 @@
 #include "support/scripted_http_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <optional>
 
 namespace corvane::test {
@@ -82,8 +83,28 @@ void ScriptedHttpServer::readFrom(QTcpSocket* socket) {
 
 void ScriptedHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request) {
     const CannedResponse response = responseFor(request);
+    if (response.behaviour == CannedResponse::Behaviour::holdUntilReleased) {
+        _held.append({socket, response});
+        return;
+    }
+    if (response.delay.count() > 0) {
+        QTimer::singleShot(response.delay, socket, [socket, response] { send(socket, response); });
+        return;
+    }
+    send(socket, response);
+}
+
+void ScriptedHttpServer::release(qsizetype index) {
+    auto [socket, response] = _held.takeAt(index);
+    response.behaviour = CannedResponse::Behaviour::answer;
+    if (socket)
+        send(socket, response);
+}
+
+void ScriptedHttpServer::send(QTcpSocket* socket, const CannedResponse& response) {
     switch (response.behaviour) {
     case CannedResponse::Behaviour::neverAnswer:
+    case CannedResponse::Behaviour::holdUntilReleased:
         return;
     case CannedResponse::Behaviour::closeMidAnswer:
         socket->write(head(response, response.body.size() + 1000) + response.body);

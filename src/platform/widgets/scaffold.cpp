@@ -30,7 +30,7 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     _titleBar = new QHBoxLayout(titleBar);
     _titleBar->setContentsMargins(8, 6, 8, 6);
     auto* titleLabel = new QLabel(title, titleBar);
-    titleLabel->setObjectName(QStringLiteral("title"));
+    titleLabel->setObjectName(titleKey);
     _titleBar->addWidget(titleLabel, 1);
     _layout->addWidget(titleBar);
 
@@ -69,7 +69,7 @@ void Scaffold::setDrawer(QWidget* drawer) {
     drawer->setAutoFillBackground(true);
     drawer->hide();
     auto* menu = new QToolButton(this);
-    menu->setObjectName(QStringLiteral("openDrawerButton"));
+    menu->setObjectName(openDrawerButtonKey);
     menu->setIcon(Icons::icon(Icons::Style::solid, 0xf0c9, Qt::white));
     menu->setIconSize(QSize(22, 22));
     menu->setToolTip(QStringLiteral("Open navigation menu"));

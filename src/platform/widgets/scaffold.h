@@ -17,6 +17,9 @@ namespace corvane {
 class Scaffold : public QWidget {
     Q_OBJECT
 public:
+    static inline const QString titleKey = QStringLiteral("title");
+    static inline const QString openDrawerButtonKey = QStringLiteral("openDrawerButton");
+
     explicit Scaffold(const QString& title, QWidget* parent = nullptr);
 
     void setBody(QWidget* body);

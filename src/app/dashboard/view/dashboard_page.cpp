@@ -33,15 +33,15 @@ DashboardPage::DashboardPage(const QString& appName, std::shared_ptr<Authenticat
     : Page(appName + QStringLiteral(" - Dashboard"), QStringLiteral("dashboardPage"), parent),
       _authenticationBloc(std::move(authenticationBloc)) {
     QToolButton* settings = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf013, Qt::white),
-                                                 QStringLiteral("Account settings"), QStringLiteral("settingsButton"));
+                                                 QStringLiteral("Account settings"), settingsButtonKey);
     connect(settings, &QToolButton::clicked, this, [&router] { router.go(AccountSettingsPageRoute::location); });
     QToolButton* logout = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf2f5, Qt::white),
-                                               QStringLiteral("Sign out"), QStringLiteral("logoutButton"));
+                                               QStringLiteral("Sign out"), logoutButtonKey);
     connect(logout, &QToolButton::clicked, this, [this] { _authenticationBloc->add(LogoutRequested{}); });
     scaffold().setDrawer(buildDrawer(appName));
 
     _userId = new QLabel(this);
-    _userId->setObjectName(QStringLiteral("userIdText"));
+    _userId->setObjectName(userIdKey);
     _userId->setAlignment(Qt::AlignCenter);
     _userId->setTextInteractionFlags(Qt::TextSelectableByMouse);
     setBody(_userId, &scaffold());
@@ -61,10 +61,10 @@ QWidget* DashboardPage::buildDrawer(const QString& appName) {
     header->setObjectName(QStringLiteral("drawerHeader"));
     header->setStyleSheet(QStringLiteral("background: #2196f3; color: white; font-size: 22px; padding: 48px 16px 16px 16px;"));
     layout->addWidget(header);
-    QPushButton* dashboard = drawerEntry(QStringLiteral("Dashboard"), QStringLiteral("drawerDashboard"), drawer);
+    QPushButton* dashboard = drawerEntry(QStringLiteral("Dashboard"), drawerDashboardKey, drawer);
     connect(dashboard, &QPushButton::clicked, this, [this] { scaffold().closeDrawer(); });
     layout->addWidget(dashboard);
-    layout->addWidget(drawerEntry(QStringLiteral("Not Yet implemented"), QStringLiteral("drawerNotYetImplemented"), drawer));
+    layout->addWidget(drawerEntry(QStringLiteral("Not Yet implemented"), drawerNotYetImplementedKey, drawer));
     layout->addStretch(1);
     return drawer;
 }

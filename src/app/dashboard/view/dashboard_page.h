@@ -16,6 +16,12 @@ class Router;
 class DashboardPage : public Page {
     Q_OBJECT
 public:
+    static inline const QString settingsButtonKey = QStringLiteral("settingsButton");
+    static inline const QString logoutButtonKey = QStringLiteral("logoutButton");
+    static inline const QString userIdKey = QStringLiteral("userIdText");
+    static inline const QString drawerDashboardKey = QStringLiteral("drawerDashboard");
+    static inline const QString drawerNotYetImplementedKey = QStringLiteral("drawerNotYetImplemented");
+
     DashboardPage(const QString& appName, std::shared_ptr<AuthenticationBloc> authenticationBloc, Router& router,
                   QWidget* parent = nullptr);
 
