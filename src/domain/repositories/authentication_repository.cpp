@@ -3,6 +3,7 @@
 #include "backend_api/client_exception.h"
 #include "backend_api/interceptors/service_interceptors.h"
 #include "domain/exceptions/authentication_exceptions.h"
+#include "domain/repositories/status_ladder.h"
 #include "platform/token_reader.h"
 
 #include <algorithm>
@@ -39,6 +40,13 @@ bool hasAcceptedSingleRole(const nlohmann::ordered_json& claims, const QStringLi
 
 AuthenticationRepository::AuthenticationRepository(const QString& baseUrl, SecureStorage storage)
     : _storage(std::move(storage)), _client(baseUrl, serviceInterceptors([this] { return getAccessToken(); })) {}
+
+// Sign-in and refresh answer alike: 401 is a rejection, anything but 200 a failure.
+template <typename Rejected, typename Failed>
+void AuthenticationRepository::requireTokenAnswer(int statusCode) const {
+    throwIfStatus<Rejected>(statusCode, 401, LogLine{_log, QStringLiteral("Unauthorized - invalid credentials")});
+    throwUnlessStatus<Failed>(statusCode, 200, LogLine{_log, QStringLiteral("Failed to log in")});
+}
 
 AuthApi& AuthenticationRepository::api() {
     if (!_apiClient)
@@ -78,14 +86,7 @@ QCoro::Task<> AuthenticationRepository::logInUnchecked(LoginRequestClientId clie
     auto call = api().authLoginPost({clientId, std::move(username), std::move(password)});
     const auto response = co_await std::move(call);
     _log.info(QStringLiteral("response: ") + toString(response));
-    if (response.statusCode == 401) {
-        _log.info(QStringLiteral("Unauthorized - invalid credentials"));
-        throw LogInInvalidCredentialsException();
-    }
-    if (response.statusCode != 200) {
-        _log.info(QStringLiteral("Failed to log in"));
-        throw LogInFailedException();
-    }
+    requireTokenAnswer<LogInInvalidCredentialsException, LogInFailedException>(response.statusCode);
     TokenPair tokens = _extractTokenFromResponse(response);
     const auto claims = decodeClaims(tokens.accessToken);
     _log.info(QStringLiteral("Access token: ") + claimsToString(claims));
@@ -103,14 +104,7 @@ QCoro::Task<> AuthenticationRepository::refresh(QStringList acceptedRoles) {
     const QString refreshToken = co_await getRefreshTokenOrThrow();
     auto call = api().authRefreshPost({refreshToken});
     const auto response = co_await std::move(call);
-    if (response.statusCode == 401) {
-        _log.info(QStringLiteral("Unauthorized - invalid credentials"));
-        throw RefreshInvalidRefreshTokenException();
-    }
-    if (response.statusCode != 200) {
-        _log.info(QStringLiteral("Failed to log in"));
-        throw RefreshFailedException();
-    }
+    requireTokenAnswer<RefreshInvalidRefreshTokenException, RefreshFailedException>(response.statusCode);
     TokenPair tokens = _extractTokenFromResponse(response);
     const auto claims = decodeClaims(tokens.accessToken);
     _log.info(QStringLiteral("New access token: ") + claimsToString(claims));
@@ -210,28 +204,25 @@ QCoro::Task<> AuthenticationRepository::signUp(QString email, QString username, 
 QCoro::Task<> AuthenticationRepository::verifyEmail(QString verificationToken) {
     auto call = api().registrationVerifyEmailPost({std::move(verificationToken)});
     const auto response = co_await std::move(call);
-    if (response.statusCode != 200)
-        throw VerifyEmailFailedException();
+    throwUnlessStatus<VerifyEmailFailedException>(response.statusCode, 200, std::nullopt);
 }
 
 QCoro::Task<bool> AuthenticationRepository::checkEmailExists(QString email) {
-    auto call = api().registrationCheckUserIdentifierExistsPost({UserExistsCheckRequestIdentifierType::email, std::move(email)});
-    const auto response = co_await std::move(call);
-    _log.info(QStringLiteral("response: ") + toString(response));
-    if (response.statusCode != 200)
-        throw CheckEmailExistsException();
-    if (!response.body)
-        throw MalformedResponseError("the availability answer has no body");
-    co_return *response.body;
+    return checkIdentifierExists<CheckEmailExistsException>(UserExistsCheckRequestIdentifierType::email, std::move(email));
 }
 
 QCoro::Task<bool> AuthenticationRepository::checkUsernameExists(QString username) {
-    auto call = api().registrationCheckUserIdentifierExistsPost(
-        {UserExistsCheckRequestIdentifierType::username, std::move(username)});
+    return checkIdentifierExists<CheckUsernameExistsException>(UserExistsCheckRequestIdentifierType::username,
+                                                               std::move(username));
+}
+
+template <typename Failure>
+QCoro::Task<bool> AuthenticationRepository::checkIdentifierExists(UserExistsCheckRequestIdentifierType type,
+                                                                  QString identifier) {
+    auto call = api().registrationCheckUserIdentifierExistsPost({type, std::move(identifier)});
     const auto response = co_await std::move(call);
     _log.info(QStringLiteral("response: ") + toString(response));
-    if (response.statusCode != 200)
-        throw CheckUsernameExistsException();
+    throwUnlessStatus<Failure>(response.statusCode, 200, std::nullopt);
     if (!response.body)
         throw MalformedResponseError("the availability answer has no body");
     co_return *response.body;
@@ -241,22 +232,20 @@ QCoro::Task<> AuthenticationRepository::changePassword(QString currentPassword, 
                                                        QString confirmPassword) {
     auto call = api().authChangePasswordPost({std::move(currentPassword), std::move(newPassword), std::move(confirmPassword)});
     const auto response = co_await std::move(call);
-    if (response.statusCode != 201)
-        throw ChangePasswordException(QStringLiteral("Failed to change password"));
+    throwUnlessStatus<ChangePasswordException>(response.statusCode, 201, std::nullopt,
+                                               QStringLiteral("Failed to change password"));
 }
 
 QCoro::Task<std::vector<SessionInfoResponse>> AuthenticationRepository::getSessionList() {
     auto response = co_await api().authSessionsGet();
-    if (response.statusCode != 200)
-        throw GetSessionListException();
+    throwUnlessStatus<GetSessionListException>(response.statusCode, 200, std::nullopt);
     co_return std::move(response.body).value_or(std::vector<SessionInfoResponse>{});
 }
 
 QCoro::Task<> AuthenticationRepository::deleteSession(QString sessionId) {
     auto call = api().authSessionsSessionIdDelete(std::move(sessionId));
     const auto response = co_await std::move(call);
-    if (response.statusCode != 200)
-        throw DeleteSessionException();
+    throwUnlessStatus<DeleteSessionException>(response.statusCode, 200, std::nullopt);
 }
 
 QCoro::Task<std::optional<QString>> AuthenticationRepository::getSessionId() const {

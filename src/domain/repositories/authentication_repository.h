@@ -39,7 +39,6 @@ public:
     QCoro::Task<> deleteSession(QString sessionId);
     QCoro::Task<std::optional<QString>> getSessionId() const;
 
-
 private:
     struct TokenPair {
         QString accessToken;
@@ -47,6 +46,10 @@ private:
     };
 
     AuthApi& api();
+    template <typename Rejected, typename Failed>
+    void requireTokenAnswer(int statusCode) const;
+    template <typename Failure>
+    QCoro::Task<bool> checkIdentifierExists(UserExistsCheckRequestIdentifierType type, QString identifier);
     QCoro::Task<> logInUnchecked(LoginRequestClientId clientId, QString username, QString password, QStringList acceptedRoles);
     QCoro::Task<> logOutUnchecked();
     QCoro::Task<> storeTokens(TokenPair tokens);

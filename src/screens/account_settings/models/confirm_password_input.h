@@ -17,15 +17,16 @@ std::optional<QString> message(const ConfirmPasswordError& error, const QString&
 // The change-password confirmation: equal to the new password first, then the password rules.
 class ConfirmPasswordInput : public ValidatedInput<ConfirmPasswordInput, ConfirmPasswordError> {
 public:
-    explicit ConfirmPasswordInput(QString password = QString()) : ValidatedInput(QString(), true), _password(std::move(password)) {}
+    explicit ConfirmPasswordInput(QString password = QString()) : _password(std::move(password)) {}
     static ConfirmPasswordInput dirty(QString value, QString password) {
-        return ConfirmPasswordInput(std::move(value), std::move(password));
+        ConfirmPasswordInput input = ValidatedInput::dirty(std::move(value));
+        input._password = std::move(password);
+        return input;
     }
     const QString& password() const { return _password; }
     std::optional<ConfirmPasswordError> validator(const QString& value) const;
 
 private:
-    ConfirmPasswordInput(QString value, QString password) : ValidatedInput(std::move(value), false), _password(std::move(password)) {}
     QString _password;
 };
 

@@ -12,12 +12,8 @@ class NameInput : public ValidatedInput<NameInput, NameInputError> {
 public:
     static constexpr qsizetype maxLength = 50;
 
-    NameInput() : ValidatedInput(QString(), true) {}
-    static NameInput dirty(QString value) { return NameInput(std::move(value)); }
     std::optional<NameInputError> validator(const QString& value) const;
 
-private:
-    explicit NameInput(QString value) : ValidatedInput(std::move(value), false) {}
 };
 
 } // namespace corvane

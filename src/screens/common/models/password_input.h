@@ -14,12 +14,8 @@ std::optional<PasswordInputError> passwordRules(const QString& value);
 
 class PasswordInput : public ValidatedInput<PasswordInput, PasswordInputError> {
 public:
-    PasswordInput() : ValidatedInput(QString(), true) {}
-    static PasswordInput dirty(QString value) { return PasswordInput(std::move(value)); }
     std::optional<PasswordInputError> validator(const QString& value) const { return passwordRules(value); }
 
-private:
-    explicit PasswordInput(QString value) : ValidatedInput(std::move(value), false) {}
 };
 
 } // namespace corvane

@@ -9,11 +9,23 @@ enum class SubmissionStatus { initial, inProgress, success, failure };
 QString toString(SubmissionStatus status);
 
 // The validated value of one form field. A pure input was made before the user typed; only a
-// dirty one shows its error. Model supplies validator(value).
+// dirty one shows its error. Model supplies validator(value) and a default constructor that makes
+// the pure, empty input.
 template <typename Model, typename Error>
 class ValidatedInput {
 public:
     using ErrorType = Error;
+
+    ValidatedInput() = default;
+
+    // The input holding what the user typed.
+    static Model dirty(QString value) {
+        Model input;
+        auto& base = static_cast<ValidatedInput&>(input);
+        base._value = std::move(value);
+        base._isPure = false;
+        return input;
+    }
 
     const QString& value() const { return _value; }
     bool isPure() const { return _isPure; }
@@ -24,12 +36,9 @@ public:
 
     bool operator==(const ValidatedInput& other) const { return _value == other._value && _isPure == other._isPure; }
 
-protected:
-    ValidatedInput(QString value, bool isPure) : _value(std::move(value)), _isPure(isPure) {}
-
 private:
     QString _value;
-    bool _isPure;
+    bool _isPure = true;
 };
 
 template <typename... Inputs>

@@ -10,14 +10,10 @@ QString text(LoginEmailValidationError error);
 // An email address or a user name: only emptiness is refused.
 class LoginEmail : public ValidatedInput<LoginEmail, LoginEmailValidationError> {
 public:
-    LoginEmail() : ValidatedInput(QString(), true) {}
-    static LoginEmail dirty(QString value) { return LoginEmail(std::move(value)); }
     std::optional<LoginEmailValidationError> validator(const QString& value) const {
         return value.isEmpty() ? std::optional(LoginEmailValidationError::empty) : std::nullopt;
     }
 
-private:
-    explicit LoginEmail(QString value) : ValidatedInput(std::move(value), false) {}
 };
 
 } // namespace corvane

@@ -11,15 +11,11 @@ class AuthenticationRepository;
 
 class SignUpDisplayNameInput : public ValidatedInput<SignUpDisplayNameInput, SignUpDisplayNameInputError> {
 public:
-    SignUpDisplayNameInput() : ValidatedInput(QString(), true) {}
-    static SignUpDisplayNameInput dirty(QString value) { return SignUpDisplayNameInput(std::move(value)); }
     std::optional<SignUpDisplayNameInputError> validator(const QString& value) const;
 
     static QCoro::Task<std::optional<SignUpDisplayNameInputError>>
     validateDisplayNameInUse(AuthenticationRepository& repository, QString displayName);
 
-private:
-    explicit SignUpDisplayNameInput(QString value) : ValidatedInput(std::move(value), false) {}
 };
 
 } // namespace corvane

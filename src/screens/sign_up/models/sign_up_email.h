@@ -11,15 +11,11 @@ class AuthenticationRepository;
 
 class SignUpEmail : public ValidatedInput<SignUpEmail, SignUpEmailValidationError> {
 public:
-    SignUpEmail() : ValidatedInput(QString(), true) {}
-    static SignUpEmail dirty(QString value) { return SignUpEmail(std::move(value)); }
     std::optional<SignUpEmailValidationError> validator(const QString& value) const;
 
     static QCoro::Task<std::optional<SignUpEmailValidationError>> validateEmailInUse(AuthenticationRepository& repository,
                                                                                      QString email);
 
-private:
-    explicit SignUpEmail(QString value) : ValidatedInput(std::move(value), false) {}
 };
 
 } // namespace corvane

@@ -1,0 +1,7 @@
+#include "screens/verify_email/models/verify_token_input.h"
+
+namespace corvane {
+
+QString text(VerifyTokenInputError) { return QStringLiteral("Verification Token cannot be empty"); }
+
+} // namespace corvane
