@@ -2,41 +2,34 @@
 # Start-up benchmark: time and peak RSS from exec to the painted login page, against a bare form with
 # the same controls, measured in one invocation and reported as ratios.
 #
-# usage: bench/startup/run_startup_bench.sh [-n RUNS] [-b BARE_FORM] [-d log|hook] [-p PAINT_PROBE.so] [-v] [APP]
-#   APP       the application executable (default build/bin/corvane)
+# usage: bench/startup/run_startup_bench.sh [-n RUNS] [-b BARE_FORM] [-v] [APP]
+#   APP       the application executable (default build/bin/corvane); CORVANE_EXIT_AFTER_FIRST_PAINT_OF
+#             makes it print its peak RSS and exit once the login page is first painted
 #   -b        the bare form executable (default build/bin/startup_bare_form)
-#   -d log    the login page counts as reached at the "redirectPath: /login" log line; peak RSS is
-#             read SETTLE_MS (default 100) later, once the page has been built and painted
-#   -d hook   the application prints "first paint of loginPage done: VmHWM N kB" and exits, through
-#             CORVANE_EXIT_AFTER_FIRST_PAINT_OF or, with -p, the preloaded paint probe
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
-runs=5 bare="$repo/build/bin/startup_bare_form" detect=log probe="" verbose=0
-while getopts "n:b:d:p:v" option; do
+runs=5 bare="$repo/build/bin/startup_bare_form" verbose=0
+while getopts "n:b:v" option; do
   case $option in
     n) runs=$OPTARG ;;
     b) bare=$OPTARG ;;
-    d) detect=$OPTARG ;;
-    p) probe=$OPTARG detect=hook ;;
     v) verbose=1 ;;
-    *) sed -n '5,11p' "$0" >&2; exit 2 ;;
+    *) sed -n '5,8p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 app=${1:-$repo/build/bin/corvane}
-settle_ms=${SETTLE_MS:-100}
 debounce_ms=300
-[[ $detect == log || $detect == hook ]] || { echo "-d takes log or hook" >&2; exit 2; }
 for executable in "$app" "$bare"; do
   [[ -x $executable ]] || { echo "not an executable: $executable" >&2; exit 2; }
 done
 
 # One private keyring for all runs: its start-up is not what is measured, and it holds no tokens.
 if [[ -z ${CORVANE_IN_KEYRING_SESSION:-} ]]; then
-  exec "$repo/scripts/with-keyring.sh" "$(realpath "$0")" "$@" \
-    -n "$runs" -b "$(realpath "$bare")" -d "$detect" ${probe:+-p "$(realpath "$probe")"} \
-    $( ((verbose)) && echo -v) "$(realpath "$app")"
+  options=(-n "$runs" -b "$(realpath "$bare")")
+  ((verbose)) && options+=(-v)
+  exec "$repo/scripts/with-keyring.sh" "$(realpath "$0")" "${options[@]}" "$(realpath "$app")"
 fi
 
 work=$(mktemp -d)
@@ -55,10 +48,8 @@ printf 'AUTH_API_URL=http://127.0.0.1:%s\nUSER_API_URL=http://127.0.0.1:%s\nUPDA
 
 export QT_QPA_PLATFORM=offscreen
 
-vmhwm_of() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || true; }
-
-# run_once PATTERN COMMAND...: sets ms (from exec to the line) and kib (peak RSS). No subshell, so that
-# a failure ends the whole benchmark.
+# run_once PATTERN COMMAND...: sets ms (from exec to the line) and kib (the peak RSS the line reports).
+# No subshell, so that a failure ends the whole benchmark.
 run_once() {
   local pattern=$1 line="" end="" fd pid
   shift
@@ -80,12 +71,7 @@ run_once() {
     tail -n 20 "$work/stderr.log" >&2
     exit 1
   fi
-  if [[ $line =~ VmHWM\ ([0-9]+)\ kB ]]; then
-    kib=${BASH_REMATCH[1]}
-  else
-    sleep "$(awk -v ms="$settle_ms" 'BEGIN { print ms / 1000 }')"
-    kib=$(vmhwm_of "$pid")
-  fi
+  [[ $line =~ VmHWM\ ([0-9]+)\ kB ]] && kib=${BASH_REMATCH[1]}
   kill "$pid" 2>/dev/null || true
   exec {fd}<&-
   wait "$pid" 2>/dev/null || true
@@ -93,14 +79,7 @@ run_once() {
   ms=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f", (e - s) * 1000 }')
 }
 
-run_app() {
-  if [[ $detect == log ]]; then
-    run_once "redirectPath: /login" "$work/corvane"
-  else
-    run_once "first paint of loginPage done" env CORVANE_EXIT_AFTER_FIRST_PAINT_OF=loginPage \
-      ${probe:+LD_PRELOAD="$probe"} "$work/corvane"
-  fi
-}
+run_app() { run_once "first paint of loginPage done" env CORVANE_EXIT_AFTER_FIRST_PAINT_OF=loginPage "$work/corvane"; }
 run_bare() { run_once "first paint done" "$bare"; }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -121,8 +100,8 @@ bare_t=$(printf '%s\n' "${bare_ms[@]}" | median)
 app_t=$(printf '%s\n' "${app_ms[@]}" | median)
 bare_k=$(printf '%s\n' "${bare_kib[@]}" | median)
 app_k=$(printf '%s\n' "${app_kib[@]}" | median)
-awk -v at="$app_t" -v bt="$bare_t" -v ak="$app_k" -v bk="$bare_k" -v d="$debounce_ms" -v n="$runs" -v how="$detect" 'BEGIN {
-  printf "runs: %d each, login page detected by: %s\n", n, how
+awk -v at="$app_t" -v bt="$bare_t" -v ak="$app_k" -v bk="$bare_k" -v d="$debounce_ms" -v n="$runs" 'BEGIN {
+  printf "runs: %d each\n", n
   printf "bare form:  first paint  median %7.1f ms   peak RSS median %6.1f MiB\n", bt, bk / 1024
   printf "app:        login page   median %7.1f ms   peak RSS median %6.1f MiB\n", at, ak / 1024
   printf "time ratio  app / (bare + %d ms debounce): %.2f\n", d, at / (bt + d)

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/first_paint_exit.h"
 #include "platform/dot_env.h"
 #include "platform/widgets/icons.h"
 #include "platform/logging.h"
@@ -53,6 +54,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     logging::attachConsole();
     logging::routeQtMessages();
+    if (const QString page = qEnvironmentVariable("CORVANE_EXIT_AFTER_FIRST_PAINT_OF"); !page.isEmpty())
+        application.installEventFilter(new FirstPaintExit(page, &application));
     const Logger log("Main");
     Icons::load();
 

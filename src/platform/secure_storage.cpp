@@ -1,6 +1,7 @@
 #include "platform/secure_storage.h"
 
 #include "platform/delete_later.h"
+#include "platform/secret_service.h"
 
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
@@ -8,6 +9,34 @@
 namespace corvane {
 namespace {
 
+[[noreturn]] void fail(const char* operation, const QString& key, const QString& cause) {
+    throw SecureStorageException(
+        QStringLiteral("Secure storage unavailable (%1 \"%2\"): %3").arg(QLatin1String(operation), key, cause));
+}
+
+// The Secret Service's failures in this storage's terms.
+template <typename T>
+QCoro::Task<T> translated(QCoro::Task<T> task, const char* operation, QString key) {
+    try {
+        co_return co_await std::move(task);
+    } catch (const SecretService::Failure& failure) {
+        fail(operation, key, failure.message);
+    }
+}
+
+// The entries are those QtKeychain keeps, so that either way to the keyring finds them.
+SecretService::Attributes lookupOf(const QString& service, const QString& key) {
+    return {{QStringLiteral("user"), key}, {QStringLiteral("server"), service}};
+}
+
+SecretService::Attributes entryOf(const QString& service, const QString& key) {
+    SecretService::Attributes attributes = lookupOf(service, key);
+    attributes.insert(QStringLiteral("type"), QStringLiteral("plaintext"));
+    attributes.insert(QStringLiteral("xdg:schema"), QStringLiteral("org.qt.keychain"));
+    return attributes;
+}
+
+// QtKeychain serves desktops without a Secret Service (KWallet alone).
 template <typename Job>
 LaterDeleted<Job> makeJob(const QString& service, const QString& key) {
     LaterDeleted<Job> job(new Job(service));
@@ -22,15 +51,10 @@ QCoro::Task<> run(QKeychain::Job& job) {
     co_await qCoro(&job, &QKeychain::Job::finished);
 }
 
-[[noreturn]] void fail(const QKeychain::Job& job, const char* operation) {
-    throw SecureStorageException(QStringLiteral("Secure storage unavailable (%1 \"%2\"): %3")
-                                     .arg(QLatin1String(operation), job.key(), job.errorString()));
-}
+[[noreturn]] void fail(const QKeychain::Job& job, const char* operation) { fail(operation, job.key(), job.errorString()); }
 
-} // namespace
-
-QCoro::Task<std::optional<QString>> SecureStorage::read(QString key) const {
-    const auto job = makeJob<QKeychain::ReadPasswordJob>(_service, key);
+QCoro::Task<std::optional<QString>> readFromKeychain(QString service, QString key) {
+    const auto job = makeJob<QKeychain::ReadPasswordJob>(service, key);
     co_await run(*job);
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
@@ -39,19 +63,57 @@ QCoro::Task<std::optional<QString>> SecureStorage::read(QString key) const {
     co_return std::optional<QString>(job->textData());
 }
 
-QCoro::Task<> SecureStorage::write(QString key, QString value) const {
-    const auto job = makeJob<QKeychain::WritePasswordJob>(_service, key);
+QCoro::Task<> writeToKeychain(QString service, QString key, QString value) {
+    const auto job = makeJob<QKeychain::WritePasswordJob>(service, key);
     job->setTextData(value);
     co_await run(*job);
     if (job->error() != QKeychain::NoError)
         fail(*job, "writing");
 }
 
-QCoro::Task<> SecureStorage::remove(QString key) const {
-    const auto job = makeJob<QKeychain::DeletePasswordJob>(_service, key);
+QCoro::Task<> removeFromKeychain(QString service, QString key) {
+    const auto job = makeJob<QKeychain::DeletePasswordJob>(service, key);
     co_await run(*job);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
         fail(*job, "deleting");
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> SecureStorage::read(QString key) const {
+    auto opening = translated(SecretService::open(), "reading", key);
+    const std::optional<SecretService> secrets = co_await std::move(opening);
+    if (!secrets) {
+        auto reading = readFromKeychain(_service, key);
+        co_return co_await std::move(reading);
+    }
+    auto reading = translated(secrets->read(lookupOf(_service, key)), "reading", key);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<> SecureStorage::write(QString key, QString value) const {
+    auto opening = translated(SecretService::open(), "writing", key);
+    const std::optional<SecretService> secrets = co_await std::move(opening);
+    if (!secrets) {
+        auto writing = writeToKeychain(_service, key, value);
+        co_await std::move(writing);
+        co_return;
+    }
+    auto writing = translated(secrets->write(entryOf(_service, key), _service + QStringLiteral(": ") + key, value),
+                              "writing", key);
+    co_await std::move(writing);
+}
+
+QCoro::Task<> SecureStorage::remove(QString key) const {
+    auto opening = translated(SecretService::open(), "deleting", key);
+    const std::optional<SecretService> secrets = co_await std::move(opening);
+    if (!secrets) {
+        auto removing = removeFromKeychain(_service, key);
+        co_await std::move(removing);
+        co_return;
+    }
+    auto removing = translated(secrets->remove(lookupOf(_service, key)), "deleting", key);
+    co_await std::move(removing);
 }
 
 QCoro::Task<> SecureStorage::probe() const {

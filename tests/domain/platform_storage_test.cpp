@@ -1,6 +1,8 @@
 #include "support/domain_fixture.h"
 #include "platform/token_reader.h"
 
+#include <qt6keychain/keychain.h>
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -41,4 +43,28 @@ TEST_F(SecureStorageRoundTrip, WritesReadsAndDeletes) {
     EXPECT_EQ(storedAccess(), std::nullopt);
     EXPECT_NO_THROW(await(storage.remove(QStringLiteral("accessToken"))));
     EXPECT_NO_THROW(await(storage.probe()));
+}
+
+// Entries written before through QtKeychain stay readable, and the other way round: users keep their
+// sessions whichever way the keyring is reached.
+TEST_F(SecureStorageRoundTrip, SharesItsEntriesWithQtKeychain) {
+    const auto runJob = [](QKeychain::Job* job) {
+        bool finished = false;
+        QObject::connect(job, &QKeychain::Job::finished, [&] { finished = true; });
+        job->setAutoDelete(false);
+        job->start();
+        EXPECT_TRUE(waitUntil([&] { return finished; }));
+        EXPECT_EQ(job->error(), QKeychain::NoError) << job->errorString().toStdString();
+    };
+    QKeychain::WritePasswordJob written(storageService);
+    written.setKey(QStringLiteral("accessToken"));
+    written.setTextData(QStringLiteral("from QtKeychain"));
+    runJob(&written);
+    EXPECT_EQ(storedAccess(), QStringLiteral("from QtKeychain"));
+
+    await(storage.write(QStringLiteral("accessToken"), QStringLiteral("from the Secret Service")));
+    QKeychain::ReadPasswordJob read(storageService);
+    read.setKey(QStringLiteral("accessToken"));
+    runJob(&read);
+    EXPECT_EQ(read.textData(), QStringLiteral("from the Secret Service")) << "one entry, replaced";
 }

@@ -1,8 +1,10 @@
 #include "platform/widgets/icons.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 
 // Resource initialisers must be called from the global namespace.
 static void initIconResources() { Q_INIT_RESOURCE(icons); }
@@ -10,32 +12,36 @@ static void initIconResources() { Q_INIT_RESOURCE(icons); }
 namespace corvane {
 namespace {
 
-struct LoadedFamilies {
-    QString solid, regular, brands;
-};
-
-LoadedFamilies& families() {
-    static LoadedFamilies loaded;
-    return loaded;
+QString resourceOf(Icons::Style style) {
+    switch (style) {
+    case Icons::Style::regular:
+        return QStringLiteral(":/fonts/fa-regular-400.ttf");
+    case Icons::Style::brands:
+        return QStringLiteral(":/fonts/fa-brands-400.ttf");
+    case Icons::Style::solid:
+        break;
+    }
+    return QStringLiteral(":/fonts/fa-solid-900.ttf");
 }
 
-QString addFont(const QString& resource) {
-    const int id = QFontDatabase::addApplicationFont(resource);
-    const QStringList names = QFontDatabase::applicationFontFamilies(id);
-    return names.isEmpty() ? QString() : names.front();
+// Each style's font is registered when first drawn, straight from the embedded bytes: a page
+// without icons (the login page) costs none of them.
+QString familyOf(Icons::Style style) {
+    static QHash<Icons::Style, QString> families;
+    if (const auto found = families.constFind(style); found != families.cend())
+        return *found;
+    const QResource resource(resourceOf(style));
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+    const QStringList names = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFontFromData(bytes));
+    return families[style] = names.isEmpty() ? QString() : names.front();
 }
 
 } // namespace
 
-void Icons::load() {
-    initIconResources();
-    families() = {addFont(QStringLiteral(":/fonts/fa-solid-900.ttf")), addFont(QStringLiteral(":/fonts/fa-regular-400.ttf")),
-                  addFont(QStringLiteral(":/fonts/fa-brands-400.ttf"))};
-}
+void Icons::load() { initIconResources(); }
 
 QIcon Icons::icon(Style style, char32_t codePoint, QColor color) {
-    const LoadedFamilies& loaded = families();
-    QFont font(style == Style::brands ? loaded.brands : style == Style::regular ? loaded.regular : loaded.solid);
+    QFont font(familyOf(style));
     font.setWeight(style == Style::solid ? QFont::Black : QFont::Normal);
     font.setPixelSize(48);
     QPixmap pixmap(64, 64);

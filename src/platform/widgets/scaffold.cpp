@@ -12,6 +12,18 @@ namespace {
 
 constexpr int drawerWidth = 280;
 constexpr auto snackBarDuration = std::chrono::seconds(4);
+// Only title-bar buttons get a style sheet: a page without them (the login page) loads no style
+// sheet machinery at all.
+const QString titleBarButtonStyle = QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 4px; padding: 4px; }"
+                                                   " QToolButton:focus { border-color: white; }");
+
+void colour(QWidget* widget, const QColor& background, const QColor& text) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::ButtonText, text);
+    widget->setPalette(palette);
+}
 
 } // namespace
 
@@ -24,20 +36,23 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     titleBar->setObjectName(QStringLiteral("titleBar"));
     titleBar->setAutoFillBackground(true);
     titleBar->setMinimumHeight(48);
-    titleBar->setStyleSheet(QStringLiteral("#titleBar { background: #1976d2; } #titleBar QLabel { color: white; font-size: 18px; }"
-                                           " #titleBar QToolButton { border: 2px solid transparent; border-radius: 4px; padding: 4px; }"
-                                           " #titleBar QToolButton:focus { border-color: white; }"));
+    colour(titleBar, QColor(0x19, 0x76, 0xd2), Qt::white);
     _titleBar = new QHBoxLayout(titleBar);
     _titleBar->setContentsMargins(8, 6, 8, 6);
     auto* titleLabel = new QLabel(title, titleBar);
     titleLabel->setObjectName(titleKey);
+    QFont titleFont = titleLabel->font();
+    titleFont.setPixelSize(18);
+    titleLabel->setFont(titleFont);
     _titleBar->addWidget(titleLabel, 1);
     _layout->addWidget(titleBar);
 
     _snackBar = new QLabel(this);
     _snackBar->setObjectName(QStringLiteral("snackBar"));
     _snackBar->setAccessibleName(QStringLiteral("Message"));
-    _snackBar->setStyleSheet(QStringLiteral("background: #323232; color: white; padding: 12px 16px;"));
+    _snackBar->setAutoFillBackground(true);
+    colour(_snackBar, QColor(0x32, 0x32, 0x32), Qt::white);
+    _snackBar->setContentsMargins(16, 12, 16, 12);
     _snackBar->hide();
     _snackBarTimer.setSingleShot(true);
     connect(&_snackBarTimer, &QTimer::timeout, _snackBar, &QWidget::hide);
@@ -57,6 +72,7 @@ QToolButton* Scaffold::addAction(const QIcon& icon, const QString& name, const Q
     button->setToolTip(name);
     button->setAccessibleName(name);
     button->setFocusPolicy(Qt::StrongFocus);
+    button->setStyleSheet(titleBarButtonStyle);
     _titleBar->addWidget(button);
     if (!focusProxy())
         setFocusProxy(button);
@@ -74,6 +90,7 @@ void Scaffold::setDrawer(QWidget* drawer) {
     menu->setIconSize(QSize(22, 22));
     menu->setToolTip(QStringLiteral("Open navigation menu"));
     menu->setAccessibleName(QStringLiteral("Open navigation menu"));
+    menu->setStyleSheet(titleBarButtonStyle);
     connect(menu, &QToolButton::clicked, this, &Scaffold::openDrawer);
     _titleBar->insertWidget(0, menu);
     setFocusProxy(menu);

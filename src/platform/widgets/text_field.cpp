@@ -17,7 +17,9 @@ TextField::TextField(const QString& label, const QString& controlKey, QWidget* p
     caption->setBuddy(_edit);
     _error = new QLabel(this);
     _error->setObjectName(controlKey + QStringLiteral("_error"));
-    _error->setStyleSheet(QStringLiteral("color: #c62828;"));
+    QPalette errorColours = _error->palette();
+    errorColours.setColor(QPalette::WindowText, QColor(0xc6, 0x28, 0x28));
+    _error->setPalette(errorColours);
     _error->hide();
     layout->addWidget(caption);
     layout->addWidget(_edit);
