@@ -76,7 +76,7 @@ std::optional<QString> App::redirectByState(const AuthenticationState& state) {
     return std::visit(
         Overloaded{
             [this](const Initial&) -> std::optional<QString> {
-                const QString currentRoute = router().location().isEmpty() ? QStringLiteral("/") : router().location();
+                const QString currentRoute = router().location().isEmpty() ? DashboardPageRoute::location : router().location();
                 _log.info(QStringLiteral("currentRoute: ") + currentRoute);
                 authenticationBloc()->add(FetchUserFromSharedPrefs{currentRoute, false});
                 return std::nullopt;

@@ -49,11 +49,12 @@ QCoro::Task<> warnIfSecureStorageUnavailable(QWidget* window) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before the application object, so that Qt's warnings while it starts have the one format too.
+    logging::attachConsole();
+    logging::routeQtMessages();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
-    logging::attachConsole();
-    logging::routeQtMessages();
     if (const QString page = qEnvironmentVariable("CORVANE_EXIT_AFTER_FIRST_PAINT_OF"); !page.isEmpty())
         application.installEventFilter(new FirstPaintExit(page, &application));
     const Logger log("Main");

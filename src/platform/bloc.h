@@ -38,7 +38,8 @@ enum class Concurrency {
     ignoreWhileBusy,
 };
 
-// Lets a handler that never waits take part in a dispatch of tasks.
+// Lets a handler that never waits take part in a dispatch of tasks. It runs before this returns (tasks
+// start eagerly), so the handler may refer to the event being dispatched.
 template <typename Handler>
 QCoro::Task<> runAtOnce(Handler handler) {
     handler();
@@ -91,6 +92,8 @@ private:
             co_await std::move(handling);
         } catch (const std::exception& error) {
             self->_log.severe(QStringLiteral("Unhandled error in event handler: ") + QString::fromUtf8(error.what()));
+        } catch (...) {
+            self->_log.severe(QStringLiteral("Unhandled error in event handler"));
         }
         if (exclusive)
             self->_busyKinds.erase(kind);
@@ -112,8 +115,6 @@ public:
     OwnedBloc(const OwnedBloc&) = delete;
     OwnedBloc& operator=(const OwnedBloc&) = delete;
 
-    B* operator->() const { return _bloc.get(); }
-    B& operator*() const { return *_bloc; }
     const std::shared_ptr<B>& shared() const { return _bloc; }
 
 private:

@@ -120,6 +120,11 @@ bool SecretService::Failure::serviceMissing() const {
     return name == u"org.freedesktop.DBus.Error.ServiceUnknown" || name == u"org.freedesktop.DBus.Error.NameHasNoOwner";
 }
 
+bool SecretService::Failure::objectGone() const {
+    return name == u"org.freedesktop.DBus.Error.UnknownObject" || name == u"org.freedesktop.DBus.Error.UnknownMethod" ||
+           name == u"org.freedesktop.DBus.Error.UnknownInterface" || name == u"org.freedesktop.Secret.Error.NoSuchObject";
+}
+
 QCoro::Task<std::optional<SecretService>> SecretService::open() {
     registerTypes();
     QDBusMessage opening = method(servicePath, serviceInterface, QStringLiteral("OpenSession"));
@@ -147,12 +152,20 @@ QCoro::Task<QList<QDBusObjectPath>> SecretService::unlockedItems(Attributes attr
 QCoro::Task<std::optional<QString>> SecretService::read(Attributes attributes) const {
     auto finding = unlockedItems(std::move(attributes));
     const QList<QDBusObjectPath> items = co_await std::move(finding);
-    if (items.isEmpty())
-        co_return std::nullopt;
-    QDBusMessage getting = method(items.front().path(), itemInterface, QStringLiteral("GetSecret"));
-    getting << QVariant::fromValue(_session);
-    const QDBusMessage reply = co_await call(getting);
-    co_return std::optional<QString>(QString::fromUtf8(argumentAt<Secret>(reply, 0).value));
+    std::optional<QString> value;
+    for (const QDBusObjectPath& item : items) {
+        QDBusMessage getting = method(item.path(), itemInterface, QStringLiteral("GetSecret"));
+        getting << QVariant::fromValue(_session);
+        try {
+            const QDBusMessage reply = co_await call(getting);
+            value = QString::fromUtf8(argumentAt<Secret>(reply, 0).value);
+            break;
+        } catch (const Failure& failure) {
+            if (!failure.objectGone())
+                throw;
+        }
+    }
+    co_return value;
 }
 
 QCoro::Task<> SecretService::write(Attributes attributes, QString label, QString value) const {
@@ -176,9 +189,14 @@ QCoro::Task<> SecretService::remove(Attributes attributes) const {
     auto finding = unlockedItems(std::move(attributes));
     const QList<QDBusObjectPath> items = co_await std::move(finding);
     for (const QDBusObjectPath& item : items) {
-        const QDBusMessage reply = co_await call(method(item.path(), itemInterface, QStringLiteral("Delete")));
-        auto completing = complete(argumentAt<QDBusObjectPath>(reply, 0));
-        co_await std::move(completing);
+        try {
+            const QDBusMessage reply = co_await call(method(item.path(), itemInterface, QStringLiteral("Delete")));
+            auto completing = complete(argumentAt<QDBusObjectPath>(reply, 0));
+            co_await std::move(completing);
+        } catch (const Failure& failure) {
+            if (!failure.objectGone())
+                throw;
+        }
     }
 }
 

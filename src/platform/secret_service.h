@@ -21,6 +21,8 @@ public:
         QString name;
         QString message;
         bool serviceMissing() const;
+        // The item went away between finding and using it (deleted by another operation).
+        bool objectGone() const;
     };
 
     // Opens a session; nothing when no Secret Service is on the bus.

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/dashboard/view/dashboard_page.h"
 #include "screens/login/view/login_form.h"
+#include "screens/splash/splash_page.h"
 #include "platform/widgets/scaffold.h"
 
 #include <QLabel>
@@ -45,7 +46,7 @@ TEST_F(AppFixture, WithoutTokensTheSplashPageLeadsToLogin) {
     app().show();
     EXPECT_EQ(app().window().windowTitle(), QStringLiteral("Corvane"));
     EXPECT_EQ(app().router().location(), QStringLiteral("/splash"));
-    EXPECT_EQ(app().router().currentPage()->objectName(), QStringLiteral("splashPage"));
+    EXPECT_EQ(app().router().currentPage()->objectName(), SplashPage::pageKey);
     const QStringList firstEvaluation = capture->messagesOf(QStringLiteral("App"));
     EXPECT_EQ(firstEvaluation, QStringList({"AuthenticationState: AuthenticationState.initial()", "currentRoute: /",
                                             "redirectPath: null"}));
@@ -63,14 +64,15 @@ TEST_F(AppFixture, EventsAddedByTheRuleAreHandledAfterItHasDecided) {
     ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<Authenticated>(app().authenticationBloc()->state()); }));
     QStringList lines;
     for (const LogRecord& record : capture->records())
-        if (record.logger == u"App" || record.logger == u"AuthenticationBloc")
+        if (record.logger == u"App" || record.logger == u"AuthenticationBloc" || record.logger == u"_StreamToListenable")
             lines << record.logger + QStringLiteral(": ") + record.message;
     const auto after = [&](const QString& earlier, const QString& later) {
         const qsizetype e = lines.indexOf(earlier);
         const qsizetype l = lines.indexOf(later);
         return e >= 0 && l > e;
     };
-    EXPECT_TRUE(after(QStringLiteral("App: redirectPath: null"), QStringLiteral("AuthenticationBloc: tokens found in shared prefs")))
+    EXPECT_TRUE(after(QStringLiteral("App: redirectPath: null"),
+                      QStringLiteral("_StreamToListenable: Stream event received: AuthenticationState.loading()")))
         << lines.join(u'\n').toStdString();
     EXPECT_TRUE(after(QStringLiteral("App: redirectPath: /"), QStringLiteral("AuthenticationBloc: redirected after login")))
         << lines.join(u'\n').toStdString();

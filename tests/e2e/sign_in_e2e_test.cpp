@@ -94,6 +94,7 @@ TEST_F(EndToEnd, VetSignsInStaysSignedInAndSignsOut) {
 }
 
 TEST_F(EndToEnd, PetOwnerIsNotAuthorized) {
+    const ScopedLogCapture capture;
     auto app = startApp();
     signIn(*app, ownerEmail, ownerPassword);
     auto* page = qobject_cast<LoginPage*>(app->router().currentPage());
@@ -102,4 +103,10 @@ TEST_F(EndToEnd, PetOwnerIsNotAuthorized) {
     EXPECT_EQ(page->scaffold().snackBar()->text(), QStringLiteral("Not authorized"));
     EXPECT_EQ(app->router().location(), QStringLiteral("/login"));
     EXPECT_TRUE(waitUntil([&] { return !stored(AuthenticationRepository::accessTokenKey); }));
+    // Both sign-outs (the repository's own and the state machine's) finish before the app goes.
+    EXPECT_TRUE(waitUntil([&] {
+        return capture->messagesOf(QStringLiteral("AuthenticationStatus"))
+                   .count(QStringLiteral("No refresh token found, deleting access token")) == 2;
+    }));
+    pump(std::chrono::milliseconds(200));
 }

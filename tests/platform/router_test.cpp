@@ -109,6 +109,6 @@ TEST_F(RouterFixture, UnknownPathShowsPageNotFound) {
     router().go(QStringLiteral("/nowhere"));
     auto* page = qobject_cast<QLabel*>(router().currentPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->objectName(), QStringLiteral("notFoundPage"));
+    EXPECT_EQ(page->objectName(), Router::notFoundPageKey);
     EXPECT_TRUE(page->text().startsWith(QStringLiteral("page not found")));
 }

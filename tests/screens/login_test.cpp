@@ -2,6 +2,7 @@
 #include "platform/logging.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
+#include "platform/widgets/text_field.h"
 #include "screens/login/login_page.h"
 #include "screens/login/view/login_form.h"
 
@@ -28,7 +29,7 @@ public:
     QLineEdit* email() const { return page.findChild<QLineEdit*>(LoginForm::emailInputKey); }
     QLineEdit* password() const { return page.findChild<QLineEdit*>(LoginForm::passwordInputKey); }
     QPushButton* loginButton() const { return page.findChild<QPushButton*>(LoginForm::loginButtonKey); }
-    QString errorOf(const QString& key) const { return page.findChild<QLabel*>(key + QStringLiteral("_error"))->text(); }
+    QString errorOf(const QString& key) const { return page.findChild<QLabel*>(TextField::errorKeyOf(key))->text(); }
     QString snackBar() const { return page.scaffold().snackBar()->isVisible() ? page.scaffold().snackBar()->text() : QString(); }
     void fillIn(const QString& user, const QString& secret) {
         type(email(), user);
@@ -180,6 +181,8 @@ TEST_F(LoginFixture, MalformedAnswersShowTheFallbackWithoutSigningOut) {
 TEST_F(LoginFixture, ProgressWhileSigningInAndOneSignInPerEnterStroke) {
     server.on("POST", "/auth/login", CannedResponse::silent());
     fillIn(QStringLiteral("vet@x.org"), goodPassword);
+    QWidget* buttonSlot = loginButton()->parentWidget();
+    const QSize idleSize = buttonSlot->size();
     QTest::keyClick(password(), Qt::Key_Return);
     QTest::keyClick(password(), Qt::Key_Return);
     QTest::keyPress(password(), Qt::Key_Return);
@@ -188,6 +191,7 @@ TEST_F(LoginFixture, ProgressWhileSigningInAndOneSignInPerEnterStroke) {
     EXPECT_EQ(status(), SubmissionStatus::inProgress);
     EXPECT_FALSE(loginButton()->isVisible());
     EXPECT_TRUE(page.findChild<QWidget*>(LoginForm::progressIndicatorKey)->isVisible());
+    EXPECT_EQ(buttonSlot->size(), idleSize) << "the progress indicator takes the button's place, not more";
     EXPECT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
     pump(std::chrono::milliseconds(100));
     EXPECT_EQ(server.requests().size(), 1);
@@ -207,6 +211,15 @@ TEST_F(LoginFixture, SuccessAsksForTheUserWithARedirectAndStaysPut) {
     EXPECT_EQ(storedAccess(), access);
     EXPECT_EQ(capture->messagesOf(QStringLiteral("LoginBloc")), QStringList({"Login successful"}));
     EXPECT_FALSE(capture->text().contains(goodPassword));
+}
+
+TEST_F(LoginFixture, PageClosesItsStateHolderWhenItGoes) {
+    auto* other = new LoginPage(LoginRequestClientId::corvane, {QStringLiteral("VET")}, false, authRepository,
+                                authenticationBloc, router);
+    const std::shared_ptr<LoginBloc> bloc = other->bloc();
+    EXPECT_FALSE(bloc->isClosed());
+    delete other;
+    EXPECT_TRUE(bloc->isClosed());
 }
 
 TEST_F(LoginFixture, ShortcutsLeadToSignUpAndVerifyEmail) {

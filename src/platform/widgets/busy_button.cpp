@@ -17,8 +17,13 @@ BusyButton::BusyButton(const QString& text, const QString& objectName, const QSt
     progress->setObjectName(progressObjectName);
     auto* progressLayout = new QHBoxLayout(progress);
     progressLayout->addWidget(new CircularProgressIndicator(progress), 0, Qt::AlignCenter);
-    addWidget(_button);
-    addWidget(progress);
+    // Both keep their size while the other is shown, so the slot never changes size.
+    for (QWidget* page : {static_cast<QWidget*>(_button), progress}) {
+        QSizePolicy policy = page->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        page->setSizePolicy(policy);
+        addWidget(page);
+    }
     setFocusProxy(_button);
 }
 

@@ -12,9 +12,7 @@ public:
     BusyButton(const QString& text, const QString& objectName, const QString& progressObjectName,
                QWidget* parent = nullptr);
 
-    QPushButton* button() const { return _button; }
     void setBusy(bool busy);
-    bool isBusy() const { return currentIndex() == 1; }
     void setButtonEnabled(bool enabled) { _button->setEnabled(enabled); }
 
 Q_SIGNALS:

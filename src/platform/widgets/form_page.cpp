@@ -27,7 +27,8 @@ void FormPage::setForm(QWidget* form) {
     auto* centre = new QWidget(scroll);
     auto* centring = new QVBoxLayout(centre);
     form->setParent(centre);
-    form->setMaximumWidth(columnWidth);
+    // A fixed width: the column does not jump as error lines come and go.
+    form->setFixedWidth(columnWidth);
     centring->addStretch(1);
     centring->addWidget(form, 0, Qt::AlignHCenter);
     centring->addStretch(1);

@@ -31,8 +31,9 @@ QString familyOf(Icons::Style style) {
     if (const auto found = families.constFind(style); found != families.cend())
         return *found;
     const QResource resource(resourceOf(style));
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
-    const QStringList names = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFontFromData(bytes));
+    // No copy while the resource is stored uncompressed, as the fonts are.
+    const QStringList names =
+        QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFontFromData(resource.uncompressedData()));
     return families[style] = names.isEmpty() ? QString() : names.front();
 }
 

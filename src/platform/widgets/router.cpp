@@ -8,7 +8,7 @@ namespace {
 
 QWidget* notFoundPage(const QString& path) {
     auto* page = new QLabel(QStringLiteral("page not found: ") + path);
-    page->setObjectName(QStringLiteral("notFoundPage"));
+    page->setObjectName(Router::notFoundPageKey);
     page->setAlignment(Qt::AlignCenter);
     return page;
 }

@@ -21,6 +21,7 @@ class Router : public QObject {
 public:
     using Redirect = RouteTable::Redirect;
     static constexpr int redirectLimit = RouteTable::redirectLimit;
+    static inline const QString notFoundPageKey = QStringLiteral("notFoundPage");
 
     Router(std::vector<Route> routes, QString initialLocation, Redirect redirect, QObject* parent = nullptr);
     ~Router() override;

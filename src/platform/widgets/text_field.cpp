@@ -16,10 +16,11 @@ TextField::TextField(const QString& label, const QString& controlKey, QWidget* p
     _edit->setMinimumHeight(32);
     caption->setBuddy(_edit);
     _error = new QLabel(this);
-    _error->setObjectName(controlKey + QStringLiteral("_error"));
+    _error->setObjectName(errorKeyOf(controlKey));
     QPalette errorColours = _error->palette();
     errorColours.setColor(QPalette::WindowText, QColor(0xc6, 0x28, 0x28));
     _error->setPalette(errorColours);
+    _error->setWordWrap(true);
     _error->hide();
     layout->addWidget(caption);
     layout->addWidget(_edit);

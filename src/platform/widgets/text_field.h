@@ -13,6 +13,8 @@ class TextField : public QWidget {
     Q_OBJECT
 public:
     TextField(const QString& label, const QString& controlKey, QWidget* parent = nullptr);
+    // The object name of the error line under the field with this control key.
+    static QString errorKeyOf(const QString& controlKey) { return controlKey + QStringLiteral("_error"); }
 
     QLineEdit* edit() const { return _edit; }
     void setTextHidden(bool hidden) { _edit->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal); }

@@ -7,7 +7,7 @@
 namespace corvane {
 
 SplashPage::SplashPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("splashPage"));
+    setObjectName(pageKey);
     auto* layout = new QGridLayout(this);
     layout->addWidget(new CircularProgressIndicator(this), 0, 0, Qt::AlignCenter);
 }

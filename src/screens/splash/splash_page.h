@@ -8,6 +8,8 @@ namespace corvane {
 class SplashPage : public QWidget {
     Q_OBJECT
 public:
+    static inline const QString pageKey = QStringLiteral("splashPage");
+
     explicit SplashPage(QWidget* parent = nullptr);
 };
 

@@ -3,6 +3,7 @@
 #include "domain/exceptions/authentication_exceptions.h"
 #include "platform/overloaded.h"
 #include "platform/token_reader.h"
+#include "screens/common/routes.h"
 
 #include <QDateTime>
 
@@ -119,7 +120,7 @@ void AuthenticationBloc::emitSignedIn(const User& user, const FetchUserFromShare
     if (event.needsRedirectAfterLogin)
         emit(AuthenticatedByLogin{user});
     else
-        emit(AuthenticatedByToken{user, event.previousRoute.value_or(QStringLiteral("/"))});
+        emit(AuthenticatedByToken{user, event.previousRoute.value_or(DashboardPageRoute::location)});
 }
 
 void AuthenticationBloc::_onAuthGotRedirectedAfterLogin() {

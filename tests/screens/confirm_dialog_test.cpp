@@ -1,4 +1,4 @@
-#include "platform/widgets/confirm_dialog.h"
+#include "screens/common/confirm_dialog.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -47,6 +47,7 @@ TEST_F(ConfirmDialogFixture, AnswersByTheWayItWasClosed) {
         {"cancel", [](auto& f) { QTest::mouseClick(f.button(ConfirmDialog::cancelButtonKey), Qt::LeftButton); }, false},
         {"Escape", [](auto& f) { QTest::keyClick(f.dialog(), Qt::Key_Escape); }, std::nullopt},
         {"window closed", [](auto& f) { f.dialog()->close(); }, std::nullopt},
+        {"destroyed unanswered", [](auto& f) { delete f.dialog(); }, std::nullopt},
     };
     for (const Case& c : cases) {
         answered = false;

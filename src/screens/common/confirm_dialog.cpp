@@ -1,10 +1,31 @@
-#include "platform/widgets/confirm_dialog.h"
+#include "screens/common/confirm_dialog.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <qcoro/qcorosignal.h>
+#include <utility>
+
+namespace corvane::detail {
+
+// Outlives the dialog, so that the answer arrives also when the dialog is destroyed unanswered.
+class DialogAnswer : public QObject {
+    Q_OBJECT
+public:
+    void give(int code) {
+        if (std::exchange(_given, true))
+            return;
+        Q_EMIT given(code);
+    }
+Q_SIGNALS:
+    void given(int code);
+
+private:
+    bool _given = false;
+};
+
+} // namespace corvane::detail
 
 namespace corvane {
 
@@ -35,15 +56,19 @@ ConfirmDialog::ConfirmDialog(const Texts& texts, QWidget* parent) : QDialog(pare
 
 QCoro::Task<std::optional<bool>> ConfirmDialog::ask(QWidget* parent, Texts texts) {
     const QPointer<ConfirmDialog> dialog = new ConfirmDialog(texts, parent);
+    detail::DialogAnswer answer;
+    connect(dialog, &QDialog::finished, &answer, &detail::DialogAnswer::give);
+    connect(dialog, &QObject::destroyed, &answer, [&answer] { answer.give(QDialog::Rejected); });
     dialog->open();
-    // Deleted only after the answer arrived: the awaiter hears the signal queued, through the dialog.
-    const auto answer = co_await qCoro(dialog.data(), &QDialog::finished);
+    const std::optional<int> code = co_await qCoro(&answer, &detail::DialogAnswer::given);
     if (dialog)
         dialog->deleteLater();
     std::optional<bool> result;
-    if (answer == confirmed || answer == cancelled)
-        result = answer == confirmed;
+    if (code == confirmed || code == cancelled)
+        result = code == confirmed;
     co_return result;
 }
 
 } // namespace corvane
+
+#include "confirm_dialog.moc"

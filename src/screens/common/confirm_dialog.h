@@ -22,7 +22,7 @@ public:
     static inline const QString cancelButtonKey = QStringLiteral("confirmDialog_cancel_button");
 
     // True when confirmed, false when cancelled, nothing when closed in another way (Escape, the
-    // window's close button). The parent must outlive the question.
+    // window's close button, or the parent going away while it was open).
     static QCoro::Task<std::optional<bool>> ask(QWidget* parent, Texts texts);
 
 private:
