@@ -3,7 +3,9 @@
 #include "app/app.h"
 #include "app/dashboard/view/dashboard_page.h"
 #include "screens/login/login_page.h"
+#include "screens/sign_up/sign_up_page.h"
 #include "screens/splash/splash_page.h"
+#include "screens/verify_email/verify_email_page.h"
 
 namespace corvane {
 
@@ -18,8 +20,11 @@ std::vector<Route> appRoutes(App& app) {
              return new LoginPage(LoginRequestClientId::corvane, {QStringLiteral("VET")}, true,
                                   app.authenticationRepository(), app.authenticationBloc(), app.router());
          }},
-        {SignUpPageRoute::location, nullptr, shownInEveryState},
-        {VerifyEmailPageRoute::location, nullptr, shownInEveryState},
+        {SignUpPageRoute::location,
+         [&app] { return new SignUpPage(SignUpRequestClientId::corvane, app.authenticationRepository(), app.router()); },
+         shownInEveryState},
+        {VerifyEmailPageRoute::location,
+         [&app] { return new VerifyEmailPage(app.authenticationRepository(), app.router()); }, shownInEveryState},
         {SplashPageRoute::location, [] { return new SplashPage; }},
         {AccountSettingsPageRoute::location, nullptr},
     };

@@ -8,7 +8,7 @@ using namespace corvane::test;
 class Registration : public RepositoryFixture {
 public:
     void signUp() {
-        await(authRepository.signUp(QStringLiteral("e@x.org"), QStringLiteral("nick"), QStringLiteral("Ann"),
+        await(authRepository.signUp(SignUpRequestClientId::corvane, QStringLiteral("e@x.org"), QStringLiteral("nick"), QStringLiteral("Ann"),
                                     QStringLiteral("Lee"), QStringLiteral("pw")));
     }
 };

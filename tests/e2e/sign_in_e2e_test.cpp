@@ -1,76 +1,11 @@
-#include "app/dashboard/view/dashboard_page.h"
-#include "screens/common/routes.h"
-#include "screens/login/view/login_form.h"
-#include "support/app_fixture.h"
-#include "support/devserver_process.h"
-#include "support/domain_fixture.h"
-#include "platform/widgets/scaffold.h"
-#include "platform/token_reader.h"
-#include "screens/login/login_page.h"
+#include "end_to_end_fixture.h"
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
-#include <qcoro/qcoronetworkreply.h>
+#include <QToolButton>
 
 using namespace corvane;
 using namespace corvane::test;
 using namespace authentication_state;
-
-namespace {
-
-const QString vetEmail = QStringLiteral("vet@corvane.test");
-const QString vetPassword = QStringLiteral("VetPassword1");
-const QString ownerEmail = QStringLiteral("owner@corvane.test");
-const QString ownerPassword = QStringLiteral("OwnerPassword1");
-
-// The application against the real development backend and the real keychain.
-class EndToEnd : public ::testing::Test {
-public:
-    using AppHarness = test::AppHarness;
-
-    void SetUp() override {
-        ASSERT_TRUE(devserver.listening());
-        harness = std::make_unique<AppHarness>(baseUrl(), QStringLiteral("corvane-e2e-%1").arg(QCoreApplication::applicationPid()));
-    }
-
-    QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(devserver.port())); }
-    std::unique_ptr<App> startApp() const { return harness->startApp(); }
-    static bool reaches(App& app, const QString& location) { return AppHarness::reaches(app, location); }
-    std::optional<QString> stored(const QString& key) const { return await(harness->storage().read(key)); }
-    static void signIn(App& app, const QString& email, const QString& password) {
-        ASSERT_TRUE(reaches(app, LoginPageRoute::location));
-        QTest::keyClicks(AppHarness::find<QLineEdit>(app, LoginForm::emailInputKey), email);
-        QTest::keyClicks(AppHarness::find<QLineEdit>(app, LoginForm::passwordInputKey), password);
-        drain();
-        QTest::mouseClick(AppHarness::find<QPushButton>(app, LoginForm::loginButtonKey), Qt::LeftButton);
-    }
-    static QString userIdShown(App& app) {
-        auto* label = AppHarness::find<QLabel>(app, DashboardPage::userIdKey);
-        return label ? label->text() : QString();
-    }
-    int refreshStatus(const QString& refreshToken) {
-        QNetworkRequest request(baseUrl().resolved(QUrl(QStringLiteral("/auth/refresh"))));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        const QByteArray body = QByteArray::fromStdString(Json{{"refreshToken", refreshToken.toStdString()}}.dump());
-        std::unique_ptr<QNetworkReply> reply(network.post(request, body));
-        waitUntil([&] { return reply->isFinished(); });
-        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    }
-
-    QTemporaryDir directory;
-    devserver::test::DevserverProcess devserver{
-        {"--port", "0", "--db", directory.filePath(QStringLiteral("devserver.sqlite")).toStdString(), "--reset"},
-        directory.filePath(QStringLiteral("devserver.err")).toStdString()};
-    std::unique_ptr<AppHarness> harness;
-    QNetworkAccessManager network;
-};
-
-} // namespace
 
 TEST_F(EndToEnd, VetSignsInStaysSignedInAndSignsOut) {
     auto first = startApp();

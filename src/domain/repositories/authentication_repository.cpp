@@ -177,9 +177,9 @@ void AuthenticationRepository::logTransportFailure(const std::exception& failure
     _log.info(QStringLiteral("Stacktrace: AuthenticationRepository::") + QLatin1String(operation));
 }
 
-QCoro::Task<> AuthenticationRepository::signUp(QString email, QString username, QString firstName, QString lastName,
-                                               QString password) {
-    auto call = api().registrationSignUpPost({SignUpRequestClientId::corvane, std::move(email), std::move(username),
+QCoro::Task<> AuthenticationRepository::signUp(SignUpRequestClientId clientId, QString email, QString username,
+                                               QString firstName, QString lastName, QString password) {
+    auto call = api().registrationSignUpPost({clientId, std::move(email), std::move(username),
                                               std::move(firstName), std::move(lastName), std::move(password)});
     const auto response = co_await std::move(call);
     if (response.statusCode == 201)

@@ -30,7 +30,8 @@ public:
     QCoro::Task<> refresh(QStringList acceptedRoles);
     QCoro::Task<> logOut();
 
-    QCoro::Task<> signUp(QString email, QString username, QString firstName, QString lastName, QString password);
+    QCoro::Task<> signUp(SignUpRequestClientId clientId, QString email, QString username, QString firstName,
+                         QString lastName, QString password);
     QCoro::Task<> verifyEmail(QString verificationToken);
     QCoro::Task<bool> checkEmailExists(QString email);
     QCoro::Task<bool> checkUsernameExists(QString username);

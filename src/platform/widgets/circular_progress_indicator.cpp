@@ -17,8 +17,9 @@ CircularProgressIndicator::CircularProgressIndicator(QWidget* parent) : QWidget(
 void CircularProgressIndicator::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 4, Qt::SolidLine, Qt::RoundCap));
-    const QRectF ring = QRectF(rect()).adjusted(4, 4, -4, -4);
+    const int stroke = qMax(2, width() / 10);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), stroke, Qt::SolidLine, Qt::RoundCap));
+    const QRectF ring = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
     painter.drawArc(ring, -_angle * 16, 270 * 16);
 }
 

@@ -1,9 +1,18 @@
 #include "platform/widgets/text_field.h"
 
+#include "platform/widgets/circular_progress_indicator.h"
+
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace corvane {
+namespace {
+
+constexpr int progressSize = 18;
+constexpr int progressMargin = 6;
+
+} // namespace
 
 TextField::TextField(const QString& label, const QString& controlKey, QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -26,6 +35,30 @@ TextField::TextField(const QString& label, const QString& controlKey, QWidget* p
     layout->addWidget(_edit);
     layout->addWidget(_error);
     setFocusProxy(_edit);
+}
+
+void TextField::setBusy(bool busy) {
+    if (!_progress) {
+        if (!busy)
+            return;
+        _progress = new CircularProgressIndicator(_edit);
+        _progress->setObjectName(progressKeyOf(_edit->objectName()));
+        _progress->setFixedSize(progressSize, progressSize);
+        _edit->setTextMargins(0, 0, progressSize + 2 * progressMargin, 0);
+        _edit->installEventFilter(this);
+        placeProgress();
+    }
+    _progress->setVisible(busy);
+}
+
+bool TextField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _edit && event->type() == QEvent::Resize)
+        placeProgress();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TextField::placeProgress() {
+    _progress->move(_edit->width() - progressSize - progressMargin, (_edit->height() - progressSize) / 2);
 }
 
 void TextField::setError(const std::optional<QString>& error) {

@@ -19,10 +19,19 @@ public:
     QLineEdit* edit() const { return _edit; }
     void setTextHidden(bool hidden) { _edit->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal); }
     void setError(const std::optional<QString>& error);
+    // A small progress indicator at the right end of the field, while something about its value runs.
+    void setBusy(bool busy);
+    static QString progressKeyOf(const QString& controlKey) { return controlKey + QStringLiteral("_progressIndicator"); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeProgress();
+
     QLineEdit* _edit;
     QLabel* _error;
+    QWidget* _progress = nullptr;
 };
 
 } // namespace corvane

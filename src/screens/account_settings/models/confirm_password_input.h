@@ -17,7 +17,8 @@ std::optional<QString> message(const ConfirmPasswordError& error, const QString&
 // The change-password confirmation: equal to the new password first, then the password rules.
 class ConfirmPasswordInput : public ValidatedInput<ConfirmPasswordInput, ConfirmPasswordError> {
 public:
-    explicit ConfirmPasswordInput(QString password = QString()) : _password(std::move(password)) {}
+    ConfirmPasswordInput() = default;
+    explicit ConfirmPasswordInput(QString password) : _password(std::move(password)) {}
     static ConfirmPasswordInput dirty(QString value, QString password) {
         ConfirmPasswordInput input = ValidatedInput::dirty(std::move(value));
         input._password = std::move(password);

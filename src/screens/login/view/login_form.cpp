@@ -13,8 +13,9 @@
 namespace corvane {
 namespace {
 
-QPushButton* shortcut(const QString& title, const QString& path, Router& router, QWidget* parent) {
+QPushButton* shortcut(const QString& title, const QString& key, const QString& path, Router& router, QWidget* parent) {
     auto* button = new QPushButton(title, parent);
+    button->setObjectName(key);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     QObject::connect(button, &QPushButton::clicked, parent, [&router, path] { router.go(path); });
@@ -57,8 +58,8 @@ QWidget* LoginForm::buttonRow(Router& router, bool showShortcuts) {
     column->addWidget(_loginButton);
     if (showShortcuts) {
         auto* shortcuts = new QHBoxLayout;
-        shortcuts->addWidget(shortcut(QStringLiteral("Sign Up"), SignUpPageRoute::location, router, row));
-        shortcuts->addWidget(shortcut(QStringLiteral("Verify Email"), VerifyEmailPageRoute::location, router, row));
+        shortcuts->addWidget(shortcut(QStringLiteral("Sign Up"), signUpButtonKey, SignUpPageRoute::location, router, row));
+        shortcuts->addWidget(shortcut(QStringLiteral("Verify Email"), verifyEmailButtonKey, VerifyEmailPageRoute::location, router, row));
         column->addLayout(shortcuts);
     }
     return row;

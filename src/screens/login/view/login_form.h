@@ -21,6 +21,8 @@ public:
     static inline const QString passwordInputKey = QStringLiteral("loginForm_passwordInput_textField");
     static inline const QString loginButtonKey = QStringLiteral("loginForm_continue_raisedButton");
     static inline const QString progressIndicatorKey = QStringLiteral("loginForm_progressIndicator");
+    static inline const QString signUpButtonKey = QStringLiteral("loginForm_signUp_textButton");
+    static inline const QString verifyEmailButtonKey = QStringLiteral("loginForm_verifyEmail_textButton");
 
     LoginForm(std::shared_ptr<LoginBloc> bloc, Scaffold& scaffold, Router& router, bool showShortcuts,
               QWidget* parent = nullptr);

@@ -10,7 +10,8 @@ QString text(PasswordConfirmValidationError error);
 // The sign-up confirmation: not empty, and equal to the password; no strength rules.
 class PasswordConfirmInput : public ValidatedInput<PasswordConfirmInput, PasswordConfirmValidationError> {
 public:
-    explicit PasswordConfirmInput(QString password = QString()) : _password(std::move(password)) {}
+    PasswordConfirmInput() = default;
+    explicit PasswordConfirmInput(QString password) : _password(std::move(password)) {}
     static PasswordConfirmInput dirty(QString value, QString password) {
         PasswordConfirmInput input = ValidatedInput::dirty(std::move(value));
         input._password = std::move(password);

@@ -1,0 +1,223 @@
+#include "screens/sign_up/bloc/sign_up_bloc.h"
+
+#include "domain/exceptions/authentication_exceptions.h"
+#include "platform/overloaded.h"
+
+namespace corvane {
+
+using namespace sign_up_event;
+
+namespace {
+
+QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QString errorText(const std::optional<SignUpEmailValidationError>& error) {
+    static const char* const names[] = {"empty", "invalid", "inUse"};
+    return error ? QStringLiteral("SignUpEmailValidationError.") + QLatin1String(names[static_cast<int>(*error)])
+                 : QStringLiteral("null");
+}
+
+QString errorText(const std::optional<SignUpDisplayNameInputError>& error) {
+    static const char* const names[] = {"empty", "tooLong", "inUse"};
+    return error ? QStringLiteral("SignUpDisplayNameInputError.") + QLatin1String(names[static_cast<int>(*error)])
+                 : QStringLiteral("null");
+}
+
+const SignUpBloc::CheckedField<SignUpEmail, SignUpEmailValidationError> emailField{
+    "email", &SignUpFormz::email, &SignUpState::emailError, &SignUpState::isEmailChecking,
+    &SignUpState::isEmailCheckFailed, &SignUpEmail::validateEmailInUse};
+
+const SignUpBloc::CheckedField<SignUpDisplayNameInput, SignUpDisplayNameInputError> displayNameField{
+    "displayName", &SignUpFormz::displayName, &SignUpState::displayNameError, &SignUpState::isDisplayNameChecking,
+    &SignUpState::isDisplayNameCheckFailed, &SignUpDisplayNameInput::validateDisplayNameInUse};
+
+} // namespace
+
+QString toString(const SignUpEvent& event) {
+    return std::visit(
+        Overloaded{
+            [](const EmailChanged& e) { return QStringLiteral("SignUpEvent.emailChanged(email: %1)").arg(e.email); },
+            [](const DisplayNameChanged& e) {
+                return QStringLiteral("SignUpEvent.displayNameChanged(displayName: %1)").arg(e.displayName);
+            },
+            [](const FirstNameChanged& e) {
+                return QStringLiteral("SignUpEvent.firstNameChanged(firstName: %1)").arg(e.firstName);
+            },
+            [](const LastNameChanged& e) {
+                return QStringLiteral("SignUpEvent.lastNameChanged(lastName: %1)").arg(e.lastName);
+            },
+            [](const PasswordChanged&) { return QStringLiteral("SignUpEvent.passwordChanged(password: ***)"); },
+            [](const ConfirmedPasswordChanged&) {
+                return QStringLiteral("SignUpEvent.confirmedPasswordChanged(confirmedPassword: ***)");
+            },
+            [](const Submitted&) { return QStringLiteral("SignUpEvent.submitted()"); },
+        },
+        event);
+}
+
+QString toString(const SignUpState& state) {
+    return QStringLiteral("SignUpState(status: ") + toString(state.status) + QStringLiteral(", errorMessage: ") +
+           state.errorMessage.value_or(QStringLiteral("null")) + QStringLiteral(", formz: ") + toString(state.formz) +
+           QStringLiteral(", emailError: ") + errorText(state.emailError) + QStringLiteral(", isEmailChecking: ") +
+           flag(state.isEmailChecking) + QStringLiteral(", displayNameError: ") + errorText(state.displayNameError) +
+           QStringLiteral(", isDisplayNameChecking: ") + flag(state.isDisplayNameChecking) +
+           QStringLiteral(", isSubmittable: ") + flag(state.isSubmittable) + QLatin1Char(')');
+}
+
+SignUpBloc::SignUpBloc(AuthenticationRepository& authenticationRepository, SignUpRequestClientId clientId)
+    : Bloc(SignUpState{}, "SignUpBloc"), _authenticationRepository(authenticationRepository), _clientId(clientId) {}
+
+QCoro::Task<> SignUpBloc::handle(SignUpEvent event) {
+    return std::visit(
+        Overloaded{
+            [this](const EmailChanged& e) { return _onCheckedFieldChanged(emailField, e.email); },
+            [this](const DisplayNameChanged& e) { return _onCheckedFieldChanged(displayNameField, e.displayName); },
+            [this](const FirstNameChanged& e) { return runAtOnce([&] { _onFirstNameChanged(e); }); },
+            [this](const LastNameChanged& e) { return runAtOnce([&] { _onLastNameChanged(e); }); },
+            [this](const PasswordChanged& e) { return runAtOnce([&] { _onPasswordChanged(e); }); },
+            [this](const ConfirmedPasswordChanged& e) { return runAtOnce([&] { _onConfirmedPasswordChanged(e); }); },
+            [this](const Submitted&) { return _onSubmitted(); },
+        },
+        event);
+}
+
+// One stroke, one registration: a submission while one runs is dropped.
+Concurrency SignUpBloc::concurrencyOf(const SignUpEvent& event) const {
+    return std::holds_alternative<Submitted>(event) ? Concurrency::ignoreWhileBusy : Concurrency::concurrent;
+}
+
+// An answer is applied only while its check is the field's newest, so to the value it was asked
+// about, and it changes nothing but that field's verdict: the form stays the one the user typed last.
+template <typename Input, typename Error>
+QCoro::Task<> SignUpBloc::_onCheckedFieldChanged(CheckedField<Input, Error> field, QString text) {
+    const auto ticket = _checks.issue(QLatin1String(field.key));
+    SignUpState next = state();
+    next.formz.*field.input = Input::dirty(text);
+    next.*field.isCheckFailed = false;
+    next.isSubmittable = false;
+    if (const std::optional<Error> invalid = (next.formz.*field.input).error()) {
+        next.status = SubmissionStatus::initial;
+        next.*field.error = invalid;
+        next.*field.isChecking = false;
+        emit(std::move(next));
+        co_return;
+    }
+    next.*field.isChecking = true;
+    emit(std::move(next));
+
+    std::optional<Error> inUse;
+    try {
+        auto checking = field.checkInUse(_authenticationRepository, text);
+        inUse = co_await std::move(checking);
+    } catch (const std::exception& failure) {
+        if (!_checks.isLatest(ticket))
+            co_return;
+        log().severe(QStringLiteral("availability check of %1 failed: ").arg(QLatin1String(field.key)) + describe(failure));
+        SignUpState failed = state();
+        failed.*field.isChecking = false;
+        failed.*field.isCheckFailed = true;
+        failed.isSubmittable = false;
+        emit(std::move(failed));
+        co_return;
+    }
+    if constexpr (std::is_same_v<Input, SignUpEmail>)
+        log().fine(QStringLiteral("emailInUseError: ") + errorText(inUse));
+    if (!_checks.isLatest(ticket))
+        co_return;
+    SignUpState checked = state();
+    checked.status = SubmissionStatus::initial;
+    checked.*field.error = inUse;
+    checked.*field.isChecking = false;
+    checked.isSubmittable = checked.formz.isSubmittable() && checked.areApiFieldsSubmittable();
+    emit(std::move(checked));
+}
+
+void SignUpBloc::_onFirstNameChanged(const FirstNameChanged& event) {
+    SignUpFormz formz = state().formz;
+    formz.firstName = NameInput::dirty(event.firstName);
+    publishEdited(std::move(formz));
+}
+
+void SignUpBloc::_onLastNameChanged(const LastNameChanged& event) {
+    SignUpFormz formz = state().formz;
+    formz.lastName = NameInput::dirty(event.lastName);
+    publishEdited(std::move(formz));
+}
+
+void SignUpBloc::_onPasswordChanged(const PasswordChanged& event) {
+    SignUpFormz formz = state().formz;
+    formz.password = PasswordInput::dirty(event.password);
+    formz.confirmedPassword = formz.confirmedPassword.isPure()
+                                  ? PasswordConfirmInput(event.password)
+                                  : PasswordConfirmInput::dirty(formz.confirmedPassword.value(), event.password);
+    publishEdited(std::move(formz));
+}
+
+void SignUpBloc::_onConfirmedPasswordChanged(const ConfirmedPasswordChanged& event) {
+    SignUpFormz formz = state().formz;
+    formz.confirmedPassword = PasswordConfirmInput::dirty(event.confirmedPassword, formz.password.value());
+    publishEdited(std::move(formz));
+}
+
+void SignUpBloc::publishEdited(SignUpFormz formz) {
+    SignUpState next = state();
+    next.status = SubmissionStatus::initial;
+    next.formz = std::move(formz);
+    next.isSubmittable = next.formz.isSubmittable() && state().areApiFieldsSubmittable();
+    emit(std::move(next));
+}
+
+QCoro::Task<> SignUpBloc::_onSubmitted() {
+    if (!state().isSubmittable) {
+        SignUpState refused = state();
+        refused.status = SubmissionStatus::failure;
+        refused.errorMessage = QStringLiteral("Please fill out all fields");
+        emit(std::move(refused));
+        co_return;
+    }
+    SignUpState submitting = state();
+    submitting.status = SubmissionStatus::inProgress;
+    emit(std::move(submitting));
+    const SignUpFormz formz = state().formz;
+    try {
+        auto signingUp = _authenticationRepository.signUp(_clientId, formz.email.value(), formz.displayName.value(),
+                                                          formz.firstName.value(), formz.lastName.value(),
+                                                          formz.password.value());
+        co_await std::move(signingUp);
+    } catch (const SignUpUserAlreadyExistsException& taken) {
+        log().warning(describe(taken));
+        log().warning(QStringLiteral("User already exists. emailExists: %1 usernameExists: %2")
+                          .arg(flag(taken.emailExists()), flag(taken.usernameExists())));
+        SignUpState failed = state();
+        failed.status = SubmissionStatus::failure;
+        failed.errorMessage = taken.message();
+        failed.emailError = taken.emailExists() ? std::optional(SignUpEmailValidationError::inUse) : std::nullopt;
+        failed.displayNameError =
+            taken.usernameExists() ? std::optional(SignUpDisplayNameInputError::inUse) : std::nullopt;
+        failed.isSubmittable = false;
+        emit(std::move(failed));
+        co_return;
+    } catch (const SignUpException& refusal) {
+        log().warning(describe(refusal));
+        publishFailure(refusal.message());
+        co_return;
+    } catch (const std::exception& failure) {
+        log().shout(describe(failure));
+        publishFailure(describe(failure));
+        co_return;
+    }
+    log().fine(QStringLiteral("sign up successful"));
+    SignUpState succeeded = state();
+    succeeded.status = SubmissionStatus::success;
+    emit(std::move(succeeded));
+}
+
+void SignUpBloc::publishFailure(std::optional<QString> errorMessage) {
+    SignUpState failed = state();
+    failed.status = SubmissionStatus::failure;
+    failed.errorMessage = std::move(errorMessage);
+    failed.isSubmittable = false;
+    emit(std::move(failed));
+}
+
+} // namespace corvane

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "backend_api/generated/auth_api_enums.h"
+#include "domain/repositories/authentication_repository.h"
+#include "platform/bloc.h"
+#include "screens/sign_up/bloc/sign_up_event.h"
+#include "screens/sign_up/bloc/sign_up_state.h"
+
+namespace corvane {
+
+// Validates the six fields, asks the service whether the email address and the display name are
+// free while the user types, and registers on submit.
+class SignUpBloc : public Bloc<SignUpEvent, SignUpState> {
+public:
+    SignUpBloc(AuthenticationRepository& authenticationRepository, SignUpRequestClientId clientId);
+
+    // One of the two fields whose value the service checks.
+    template <typename Input, typename Error>
+    struct CheckedField {
+        const char* key;
+        Input SignUpFormz::*input;
+        std::optional<Error> SignUpState::*error;
+        bool SignUpState::*isChecking;
+        bool SignUpState::*isCheckFailed;
+        QCoro::Task<std::optional<Error>> (*checkInUse)(AuthenticationRepository&, QString);
+    };
+
+protected:
+    QCoro::Task<> handle(SignUpEvent event) override;
+    Concurrency concurrencyOf(const SignUpEvent& event) const override;
+
+private:
+    template <typename Input, typename Error>
+    QCoro::Task<> _onCheckedFieldChanged(CheckedField<Input, Error> field, QString text);
+    void _onFirstNameChanged(const sign_up_event::FirstNameChanged& event);
+    void _onLastNameChanged(const sign_up_event::LastNameChanged& event);
+    void _onPasswordChanged(const sign_up_event::PasswordChanged& event);
+    void _onConfirmedPasswordChanged(const sign_up_event::ConfirmedPasswordChanged& event);
+    QCoro::Task<> _onSubmitted();
+    void publishEdited(SignUpFormz formz);
+    void publishFailure(std::optional<QString> errorMessage);
+
+    AuthenticationRepository& _authenticationRepository;
+    SignUpRequestClientId _clientId;
+    // Only the newest check of a field may apply its answer.
+    LatestPerKey<QString> _checks;
+};
+
+} // namespace corvane

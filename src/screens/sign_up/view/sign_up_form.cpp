@@ -1,0 +1,124 @@
+#include "screens/sign_up/view/sign_up_form.h"
+
+#include "platform/widgets/busy_button.h"
+#include "platform/widgets/router.h"
+#include "platform/widgets/scaffold.h"
+#include "platform/widgets/text_field.h"
+#include "screens/common/routes.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvane {
+namespace {
+
+template <typename Error>
+std::optional<QString> checkedFieldError(const std::optional<Error>& error, bool checkFailed, const char* fieldName) {
+    if (checkFailed)
+        return QStringLiteral("%1 availability could not be checked").arg(QLatin1String(fieldName));
+    return error ? std::optional(text(*error)) : std::nullopt;
+}
+
+std::optional<QString> nameError(const NameInput& input, const QString& fieldName) {
+    const auto error = input.displayError();
+    return error ? std::optional(message(*error, fieldName)) : std::nullopt;
+}
+
+} // namespace
+
+SignUpForm::SignUpForm(std::shared_ptr<SignUpBloc> bloc, Scaffold& scaffold, Router& router, QWidget* parent)
+    : QWidget(parent), _bloc(std::move(bloc)), _scaffold(scaffold), _shown(_bloc->state()) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(12);
+    _email = field(QStringLiteral("Email"), emailInputKey, &SignUpForm::emailChanged);
+    _displayName = field(QStringLiteral("Display Name"), displayNameInputKey, &SignUpForm::displayNameChanged);
+    _firstName = field(QStringLiteral("First Name"), firstNameInputKey, &SignUpForm::firstNameChanged);
+    _lastName = field(QStringLiteral("Last Name"), lastNameInputKey, &SignUpForm::lastNameChanged);
+    _password = field(QStringLiteral("Password"), passwordInputKey, &SignUpForm::passwordChanged);
+    _passwordConfirm = field(QStringLiteral("Confirm Password"), passwordConfirmInputKey, &SignUpForm::confirmedPasswordChanged);
+    _password->setTextHidden(true);
+    _passwordConfirm->setTextHidden(true);
+    _passwordConfirm->edit()->installEventFilter(this);
+    layout->addWidget(buttonRow(router));
+    connect(_bloc.get(), &BlocBase::stateChanged, this, [this] { follow(_bloc->state()); });
+    setFocusProxy(_email);
+}
+
+TextField* SignUpForm::field(const QString& label, const QString& key, void (SignUpForm::*changed)(const QString&)) {
+    auto* textField = new TextField(label, key, this);
+    layout()->addWidget(textField);
+    connect(textField->edit(), &QLineEdit::textChanged, this, changed);
+    return textField;
+}
+
+QWidget* SignUpForm::buttonRow(Router& router) {
+    auto* row = new QWidget(this);
+    auto* buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 8, 0, 0);
+    _signUpButton = new BusyButton(QStringLiteral("Sign Up"), signUpButtonKey, progressIndicatorKey, row);
+    _signUpButton->setButtonEnabled(false);
+    connect(_signUpButton, &BusyButton::clicked, this, [this] { _bloc->add(sign_up_event::Submitted{}); });
+    auto* login = new QPushButton(QStringLiteral("Login"), row);
+    login->setObjectName(loginButtonKey);
+    login->setFlat(true);
+    connect(login, &QPushButton::clicked, this, [&router] { router.go(LoginPageRoute::location); });
+    buttons->addWidget(_signUpButton, 1);
+    buttons->addWidget(login, 1);
+    return row;
+}
+
+// Enter in the confirmation submits when the form was submittable at its last rebuild; a held key's
+// repeats do not submit again.
+bool SignUpForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _passwordConfirm->edit() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !key->isAutoRepeat() && _shown.isSubmittable)
+            _bloc->add(sign_up_event::Submitted{});
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SignUpForm::follow(const SignUpState& state) {
+    followCheckedFields(state);
+    followLocalFields(state);
+    _signUpButton->setBusy(state.status == SubmissionStatus::inProgress);
+    _signUpButton->setButtonEnabled(state.isSubmittable);
+    if (state.status != _shown.status && state.status == SubmissionStatus::failure)
+        _scaffold.showSnackBar(state.errorMessage.value_or(QStringLiteral("Sign Up Failure")));
+    _shown = state;
+}
+
+void SignUpForm::followCheckedFields(const SignUpState& state) {
+    if (state.formz.email != _shown.formz.email || state.isEmailChecking != _shown.isEmailChecking ||
+        state.emailError != _shown.emailError || state.isEmailCheckFailed != _shown.isEmailCheckFailed) {
+        _email->setError(checkedFieldError(state.emailError, state.isEmailCheckFailed, "Email"));
+        _email->setBusy(state.isEmailChecking);
+    }
+    if (state.formz.displayName != _shown.formz.displayName || state.isDisplayNameChecking != _shown.isDisplayNameChecking ||
+        state.displayNameError != _shown.displayNameError || state.isDisplayNameCheckFailed != _shown.isDisplayNameCheckFailed) {
+        _displayName->setError(checkedFieldError(state.displayNameError, state.isDisplayNameCheckFailed, "Display Name"));
+        _displayName->setBusy(state.isDisplayNameChecking);
+    }
+}
+
+void SignUpForm::followLocalFields(const SignUpState& state) {
+    const SignUpFormz& formz = state.formz;
+    if (formz.firstName != _shown.formz.firstName)
+        _firstName->setError(nameError(formz.firstName, QStringLiteral("First Name")));
+    if (formz.lastName != _shown.formz.lastName)
+        _lastName->setError(nameError(formz.lastName, QStringLiteral("Last Name")));
+    if (formz.password != _shown.formz.password) {
+        const auto error = formz.password.displayError();
+        _password->setError(error ? message(*error, QStringLiteral("Password")) : std::nullopt);
+    }
+    // Equal while its text and purity are, so a password change alone leaves its error as it was.
+    if (formz.confirmedPassword != _shown.formz.confirmedPassword) {
+        const auto error = formz.confirmedPassword.displayError();
+        _passwordConfirm->setError(error ? std::optional(text(*error)) : std::nullopt);
+    }
+}
+
+} // namespace corvane

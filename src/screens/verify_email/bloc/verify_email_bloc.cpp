@@ -1,0 +1,74 @@
+#include "screens/verify_email/bloc/verify_email_bloc.h"
+
+#include "domain/exceptions/authentication_exceptions.h"
+#include "platform/overloaded.h"
+
+namespace corvane {
+
+using namespace verify_email_event;
+
+QString toString(const VerifyEmailEvent& event) {
+    return std::visit(Overloaded{
+                          [](const TokenChanged& e) { return QStringLiteral("VerifyEmailEvent.tokenChanged(token: %1)").arg(e.token); },
+                          [](const Submitted&) { return QStringLiteral("VerifyEmailEvent.submitted()"); },
+                      },
+                      event);
+}
+
+QString toString(const VerifyEmailState& state) {
+    return QStringLiteral("VerifyEmailState(status: %1, errorMessage: %2, token: VerifyTokenInput(value: %3, isPure: %4))")
+        .arg(toString(state.status), state.errorMessage.value_or(QStringLiteral("null")), state.token.value(),
+             state.token.isPure() ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+VerifyEmailBloc::VerifyEmailBloc(AuthenticationRepository& authenticationRepository)
+    : Bloc(VerifyEmailState{}, "VerifyEmailBloc"), _authenticationRepository(authenticationRepository) {}
+
+QCoro::Task<> VerifyEmailBloc::handle(VerifyEmailEvent event) {
+    return std::visit(Overloaded{
+                          [this](const TokenChanged& e) { return runAtOnce([&] { _onTokenChanged(e); }); },
+                          [this](const Submitted&) { return _onSubmitted(); },
+                      },
+                      event);
+}
+
+// One stroke, one verification.
+Concurrency VerifyEmailBloc::concurrencyOf(const VerifyEmailEvent& event) const {
+    return std::holds_alternative<Submitted>(event) ? Concurrency::ignoreWhileBusy : Concurrency::concurrent;
+}
+
+void VerifyEmailBloc::_onTokenChanged(const TokenChanged& event) {
+    VerifyEmailState next = state();
+    next.status = SubmissionStatus::initial;
+    next.token = VerifyTokenInput::dirty(event.token);
+    emit(std::move(next));
+}
+
+QCoro::Task<> VerifyEmailBloc::_onSubmitted() {
+    if (state().token.isNotValid())
+        co_return;
+    publishStatus(SubmissionStatus::inProgress, state().errorMessage);
+    try {
+        auto verifying = _authenticationRepository.verifyEmail(state().token.value());
+        co_await std::move(verifying);
+    } catch (const VerifyEmailFailedException& refusal) {
+        log().warning(QStringLiteral("Error verifying email: ") + describe(refusal));
+        publishStatus(SubmissionStatus::failure, QStringLiteral("Failed to verify email"));
+        co_return;
+    } catch (const std::exception& failure) {
+        log().shout(QStringLiteral("Error verifying email: ") + describe(failure));
+        publishStatus(SubmissionStatus::failure, state().errorMessage);
+        co_return;
+    }
+    log().info(QStringLiteral("Email verified"));
+    publishStatus(SubmissionStatus::success, state().errorMessage);
+}
+
+void VerifyEmailBloc::publishStatus(SubmissionStatus status, std::optional<QString> errorMessage) {
+    VerifyEmailState next = state();
+    next.status = status;
+    next.errorMessage = std::move(errorMessage);
+    emit(std::move(next));
+}
+
+} // namespace corvane

@@ -1,0 +1,12 @@
+#include "screens/verify_email/verify_email_page.h"
+
+#include "screens/verify_email/view/verify_email_form.h"
+
+namespace corvane {
+
+VerifyEmailPage::VerifyEmailPage(AuthenticationRepository& authenticationRepository, Router& router, QWidget* parent)
+    : FormPage(QStringLiteral("Verify Email"), pageKey, parent), _bloc(authenticationRepository) {
+    setForm(new VerifyEmailForm(_bloc.shared(), scaffold(), router));
+}
+
+} // namespace corvane

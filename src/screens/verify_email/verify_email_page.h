@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/widgets/form_page.h"
+#include "screens/verify_email/bloc/verify_email_bloc.h"
+
+#include <memory>
+
+namespace corvane {
+
+class Router;
+
+// Confirms the email address with the token from the service's email; then on to the login page.
+class VerifyEmailPage : public FormPage {
+    Q_OBJECT
+public:
+    static inline const QString pageKey = QStringLiteral("verifyEmailPage");
+
+    VerifyEmailPage(AuthenticationRepository& authenticationRepository, Router& router, QWidget* parent = nullptr);
+
+    const std::shared_ptr<VerifyEmailBloc>& bloc() const { return _bloc.shared(); }
+
+private:
+    OwnedBloc<VerifyEmailBloc> _bloc;
+};
+
+} // namespace corvane

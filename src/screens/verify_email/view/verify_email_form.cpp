@@ -1,0 +1,83 @@
+#include "screens/verify_email/view/verify_email_form.h"
+
+#include "platform/widgets/busy_button.h"
+#include "platform/widgets/router.h"
+#include "platform/widgets/scaffold.h"
+#include "platform/widgets/text_field.h"
+#include "screens/common/routes.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvane {
+namespace {
+
+QPushButton* textButton(const QString& title, const QString& key, QWidget* parent) {
+    auto* button = new QPushButton(title, parent);
+    button->setObjectName(key);
+    button->setFlat(true);
+    return button;
+}
+
+} // namespace
+
+VerifyEmailForm::VerifyEmailForm(std::shared_ptr<VerifyEmailBloc> bloc, Scaffold& scaffold, Router& router,
+                                 QWidget* parent)
+    : QWidget(parent), _bloc(std::move(bloc)), _scaffold(scaffold), _router(router), _shown(_bloc->state()) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(12);
+    _token = new TextField(QStringLiteral("Token"), tokenInputKey, this);
+    layout->addWidget(_token);
+    layout->addWidget(buttonRow(router));
+    connect(_token->edit(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { _bloc->add(verify_email_event::TokenChanged{text}); });
+    _token->edit()->installEventFilter(this);
+    connect(_bloc.get(), &BlocBase::stateChanged, this, [this] { follow(_bloc->state()); });
+    setFocusProxy(_token);
+}
+
+QWidget* VerifyEmailForm::buttonRow(Router& router) {
+    auto* row = new QWidget(this);
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 8, 0, 0);
+    _verifyButton = new BusyButton(QStringLiteral("Verify"), verifyButtonKey, progressIndicatorKey, row);
+    _verifyButton->setButtonEnabled(false);
+    connect(_verifyButton, &BusyButton::clicked, this, [this] { _bloc->add(verify_email_event::Submitted{}); });
+    column->addWidget(_verifyButton);
+    auto* links = new QHBoxLayout;
+    QPushButton* signIn = textButton(QStringLiteral("Sign In"), signInButtonKey, row);
+    QPushButton* signUp = textButton(QStringLiteral("Sign Up"), signUpButtonKey, row);
+    connect(signIn, &QPushButton::clicked, this, [&router] { router.go(LoginPageRoute::location); });
+    connect(signUp, &QPushButton::clicked, this, [&router] { router.go(SignUpPageRoute::location); });
+    links->addWidget(signIn);
+    links->addWidget(signUp);
+    column->addLayout(links);
+    return row;
+}
+
+// Enter verifies when there is a token; a held key's repeats do not verify again.
+bool VerifyEmailForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _token->edit() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !key->isAutoRepeat() && _shown.token.isValid())
+            _bloc->add(verify_email_event::Submitted{});
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VerifyEmailForm::follow(const VerifyEmailState& state) {
+    if (state.token != _shown.token)
+        _token->setError(state.token.displayError() ? std::optional(text(*state.token.displayError())) : std::nullopt);
+    _verifyButton->setBusy(state.status == SubmissionStatus::inProgress);
+    _verifyButton->setButtonEnabled(state.token.isValid());
+    _shown = state;
+    if (state.status == SubmissionStatus::failure)
+        _scaffold.showSnackBar(state.errorMessage.value_or(QStringLiteral("Verification Failure")));
+    if (state.status == SubmissionStatus::success)
+        _router.go(LoginPageRoute::location);
+}
+
+} // namespace corvane

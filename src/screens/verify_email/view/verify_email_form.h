@@ -1,0 +1,42 @@
+#pragma once
+
+#include "screens/verify_email/bloc/verify_email_bloc.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace corvane {
+
+class BusyButton;
+class Router;
+class Scaffold;
+class TextField;
+
+// The token field and the buttons, following the verification state.
+class VerifyEmailForm : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString tokenInputKey = QStringLiteral("verifyEmailForm_tokenInput_textField");
+    static inline const QString verifyButtonKey = QStringLiteral("verifyEmailForm_verifyElevatedButton");
+    static inline const QString progressIndicatorKey = QStringLiteral("verifyEmailForm_progressIndicator");
+    static inline const QString signInButtonKey = QStringLiteral("verifyEmailForm_signIn_textButton");
+    static inline const QString signUpButtonKey = QStringLiteral("verifyEmailForm_signUp_textButton");
+
+    VerifyEmailForm(std::shared_ptr<VerifyEmailBloc> bloc, Scaffold& scaffold, Router& router, QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buttonRow(Router& router);
+    void follow(const VerifyEmailState& state);
+
+    std::shared_ptr<VerifyEmailBloc> _bloc;
+    Scaffold& _scaffold;
+    Router& _router;
+    TextField* _token;
+    BusyButton* _verifyButton = nullptr;
+    VerifyEmailState _shown;
+};
+
+} // namespace corvane

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/dashboard/view/dashboard_page.h"
+#include "platform/token_reader.h"
+#include "platform/widgets/scaffold.h"
+#include "screens/common/routes.h"
+#include "screens/login/login_page.h"
+#include "screens/login/view/login_form.h"
+#include "support/app_fixture.h"
+#include "support/devserver_process.h"
+#include "support/domain_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+
+namespace corvane::test {
+
+inline const QString vetEmail = QStringLiteral("vet@corvane.test");
+inline const QString vetPassword = QStringLiteral("VetPassword1");
+inline const QString ownerEmail = QStringLiteral("owner@corvane.test");
+inline const QString ownerPassword = QStringLiteral("OwnerPassword1");
+
+// The application against the real development backend and the real keychain.
+class EndToEnd : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(devserver.listening());
+        harness = std::make_unique<AppHarness>(baseUrl(), QStringLiteral("corvane-e2e-%1").arg(QCoreApplication::applicationPid()));
+    }
+
+    QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(devserver.port())); }
+    std::unique_ptr<App> startApp() const { return harness->startApp(); }
+    static bool reaches(App& app, const QString& location) { return AppHarness::reaches(app, location); }
+    std::optional<QString> stored(const QString& key) const { return await(harness->storage().read(key)); }
+    static void signIn(App& app, const QString& email, const QString& password) {
+        ASSERT_TRUE(reaches(app, LoginPageRoute::location));
+        QTest::keyClicks(AppHarness::find<QLineEdit>(app, LoginForm::emailInputKey), email);
+        QTest::keyClicks(AppHarness::find<QLineEdit>(app, LoginForm::passwordInputKey), password);
+        drain();
+        QTest::mouseClick(AppHarness::find<QPushButton>(app, LoginForm::loginButtonKey), Qt::LeftButton);
+    }
+    static QString userIdShown(App& app) {
+        auto* label = AppHarness::find<QLabel>(app, DashboardPage::userIdKey);
+        return label ? label->text() : QString();
+    }
+    // A request of the test's own, beside the application; answers the status.
+    int post(const char* path, const Json& body) {
+        QNetworkRequest request(baseUrl().resolved(QUrl(QString::fromLatin1(path))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray::fromStdString(body.dump())));
+        waitUntil([&] { return reply->isFinished(); });
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    }
+    int refreshStatus(const QString& refreshToken) {
+        return post("/auth/refresh", Json{{"refreshToken", refreshToken.toStdString()}});
+    }
+
+    // The last verification token that the backend "sent" to this address.
+    std::string verificationTokenFor(const QString& email) const {
+        std::ifstream outbox(directory.filePath(QStringLiteral("outbox.txt")).toStdString());
+        std::string token;
+        for (std::string line, recipient; std::getline(outbox, line);) {
+            if (line.starts_with("to: "))
+                recipient = line.substr(4);
+            else if (line.starts_with("token: ") && recipient == email.toStdString())
+                token = line.substr(7);
+        }
+        return token;
+    }
+
+    QTemporaryDir directory;
+    devserver::test::DevserverProcess devserver{
+        {"--port", "0", "--db", directory.filePath(QStringLiteral("devserver.sqlite")).toStdString(), "--reset"},
+        directory.filePath(QStringLiteral("devserver.err")).toStdString()};
+    std::unique_ptr<AppHarness> harness;
+    QNetworkAccessManager network;
+};
+
+} // namespace corvane::test

@@ -1,0 +1,121 @@
+#include "support/domain_fixture.h"
+#include "platform/logging.h"
+#include "platform/widgets/router.h"
+#include "platform/widgets/scaffold.h"
+#include "platform/widgets/text_field.h"
+#include "screens/verify_email/verify_email_page.h"
+#include "screens/verify_email/view/verify_email_form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+const QString verification = QStringLiteral("/registration/verify-email");
+
+class VerifyEmailFixture : public RepositoryFixture {
+public:
+    VerifyEmailFixture() {
+        router = std::make_unique<Router>(std::vector<Route>{{QStringLiteral("/verify-email"), [this] {
+                                                                  page = new VerifyEmailPage(authRepository, *router);
+                                                                  return page;
+                                                              }}},
+                                          QStringLiteral("/verify-email"), nullptr);
+        router->view()->resize(800, 600);
+        router->view()->show();
+        QApplication::setActiveWindow(router->view());
+        router->start();
+    }
+    QLineEdit* token() const { return page->findChild<QLineEdit*>(VerifyEmailForm::tokenInputKey); }
+    QPushButton* verifyButton() const { return page->findChild<QPushButton*>(VerifyEmailForm::verifyButtonKey); }
+    QString snackBar() const {
+        return page->scaffold().snackBar()->isVisible() ? page->scaffold().snackBar()->text() : QString();
+    }
+    SubmissionStatus status() const { return page->bloc()->state().status; }
+    bool settles() {
+        drain();
+        return waitUntil([&] { return status() == SubmissionStatus::failure || status() == SubmissionStatus::success; });
+    }
+
+    std::unique_ptr<Router> router;
+    QPointer<VerifyEmailPage> page;
+};
+
+} // namespace
+
+TEST_F(VerifyEmailFixture, ButtonWaitsForATokenAndAnErasedTokenSaysSo) {
+    EXPECT_TRUE(token()->hasFocus());
+    EXPECT_FALSE(verifyButton()->isEnabled());
+    page->bloc()->add(verify_email_event::Submitted{});
+    QTest::keyClick(token(), Qt::Key_Return);
+    pump(std::chrono::milliseconds(30));
+    EXPECT_EQ(status(), SubmissionStatus::initial);
+    EXPECT_TRUE(server.requests().isEmpty());
+    QTest::keyClicks(token(), QStringLiteral("t"));
+    drain();
+    EXPECT_TRUE(verifyButton()->isEnabled());
+    QTest::keyClick(token(), Qt::Key_Backspace);
+    drain();
+    EXPECT_FALSE(verifyButton()->isEnabled());
+    EXPECT_EQ(page->findChild<QLabel*>(TextField::errorKeyOf(VerifyEmailForm::tokenInputKey))->text(),
+              QStringLiteral("Verification Token cannot be empty"));
+}
+
+TEST_F(VerifyEmailFixture, FailuresShowTheirMessage) {
+    struct Step {
+        CannedResponse answer;
+        const char* shown;
+        spdlog::level::level_enum level;
+    };
+    const Step refusedThenDown[] = {
+        {CannedResponse::text(400, "bad token"), "Failed to verify email", spdlog::level::warn},
+        {CannedResponse::closingMidAnswer(), "Failed to verify email", spdlog::level::critical},
+    };
+    QTest::keyClicks(token(), QStringLiteral("abc"));
+    drain();
+    for (const Step& step : refusedThenDown) {
+        server.on("POST", verification, step.answer);
+        const ScopedLogCapture capture;
+        QTest::mouseClick(verifyButton(), Qt::LeftButton);
+        ASSERT_TRUE(settles());
+        EXPECT_EQ(snackBar(), QString::fromUtf8(step.shown));
+        const auto lines = capture->messagesOf(QStringLiteral("VerifyEmailBloc"));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Error verifying email: ")));
+    }
+    EXPECT_EQ(token()->text(), QStringLiteral("abc")) << "the token stays for another try";
+}
+
+TEST_F(VerifyEmailFixture, TransportFailureFirstShowsTheFallback) {
+    server.on("POST", verification, CannedResponse::closingMidAnswer());
+    QTest::keyClicks(token(), QStringLiteral("abc"));
+    drain();
+    QTest::keyClick(token(), Qt::Key_Return);
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(snackBar(), QStringLiteral("Verification Failure"));
+}
+
+TEST_F(VerifyEmailFixture, OneStrokeOneVerificationThenTheLoginPage) {
+    server.on("POST", verification, CannedResponse::json(200, "").held());
+    QTest::keyClicks(token(), QStringLiteral("abc"));
+    drain();
+    QTest::keyClick(token(), Qt::Key_Return);
+    QTest::keyClick(token(), Qt::Key_Return);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(token(), &repeat);
+    drain();
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    EXPECT_TRUE(page->findChild<QWidget*>(VerifyEmailForm::progressIndicatorKey)->isVisible());
+    pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(server.requestsTo(verification).size(), 1);
+    EXPECT_EQ(server.requestsTo(verification)[0].body, QByteArray(R"({"verificationToken":"abc"})"));
+    const ScopedLogCapture capture;
+    server.release();
+    EXPECT_TRUE(waitUntil([&] { return router->location() == QStringLiteral("/login"); }));
+    EXPECT_EQ(capture->messagesOf(QStringLiteral("VerifyEmailBloc")), QStringList({"Email verified"}));
+}
