@@ -19,10 +19,13 @@ SignUpSuccessScreen::SignUpSuccessScreen(Router& router, QWidget* parent) : QWid
     auto* hint = new QLabel(QStringLiteral("Please check your email for confirmation."), this);
     auto* goToLogin = new QPushButton(QStringLiteral("Go to Login"), this);
     goToLogin->setObjectName(goToLoginButtonKey);
-    goToLogin->setMinimumHeight(36);
+    goToLogin->setMinimumSize(160, 36);
     connect(goToLogin, &QPushButton::clicked, this, [&router] { router.go(LoginPageRoute::location); });
+    // Kept together in the middle of the space the form leaves.
+    layout->addStretch(1);
     for (QWidget* piece : {static_cast<QWidget*>(title), static_cast<QWidget*>(hint), static_cast<QWidget*>(goToLogin)})
         layout->addWidget(piece, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
     setFocusProxy(goToLogin);
 }
 
