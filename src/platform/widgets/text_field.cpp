@@ -3,6 +3,7 @@
 #include "platform/widgets/circular_progress_indicator.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -51,9 +52,19 @@ void TextField::setBusy(bool busy) {
     _progress->setVisible(busy);
 }
 
+void TextField::setOnEnter(std::function<void()> onEnter) {
+    _onEnter = std::move(onEnter);
+    _edit->installEventFilter(this);
+}
+
 bool TextField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _edit && event->type() == QEvent::Resize)
+    if (watched == _edit && event->type() == QEvent::Resize && _progress)
         placeProgress();
+    if (watched == _edit && event->type() == QEvent::KeyPress && _onEnter) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat())
+            _onEnter();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -22,6 +23,8 @@ public:
     // A small progress indicator at the right end of the field, while something about its value runs.
     void setBusy(bool busy);
     static QString progressKeyOf(const QString& controlKey) { return controlKey + QStringLiteral("_progressIndicator"); }
+    // Runs for each stroke of Enter in the field; a held key's repeats do not count.
+    void setOnEnter(std::function<void()> onEnter);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +35,7 @@ private:
     QLineEdit* _edit;
     QLabel* _error;
     QWidget* _progress = nullptr;
+    std::function<void()> _onEnter;
 };
 
 } // namespace corvane

@@ -40,7 +40,7 @@ LoginForm::LoginForm(std::shared_ptr<LoginBloc> bloc, Scaffold& scaffold, Router
     connect(_password->edit(), &QLineEdit::textChanged, this,
             [this](const QString& text) { _bloc->add(PasswordChanged{text}); });
     // Enter submits only when the form was valid at the field's last rebuild.
-    connect(_password->edit(), &QLineEdit::returnPressed, this, [this] {
+    _password->setOnEnter([this] {
         if (_shown.isValid)
             _bloc->add(Submitted{});
     });

@@ -7,7 +7,6 @@
 #include "screens/common/routes.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -40,7 +39,10 @@ SignUpForm::SignUpForm(std::shared_ptr<SignUpBloc> bloc, Scaffold& scaffold, Rou
     _passwordConfirm = field(QStringLiteral("Confirm Password"), passwordConfirmInputKey, &SignUpForm::confirmedPasswordChanged);
     _password->setTextHidden(true);
     _passwordConfirm->setTextHidden(true);
-    _passwordConfirm->edit()->installEventFilter(this);
+    _passwordConfirm->setOnEnter([this] {
+        if (_shown.isSubmittable)
+            _bloc->add(sign_up_event::Submitted{});
+    });
     layout->addWidget(buttonRow(router));
     connect(_bloc.get(), &BlocBase::stateChanged, this, [this] { follow(_bloc->state()); });
     setFocusProxy(_email);
@@ -67,18 +69,6 @@ QWidget* SignUpForm::buttonRow(Router& router) {
     buttons->addWidget(_signUpButton, 1);
     buttons->addWidget(login, 1);
     return row;
-}
-
-// Enter in the confirmation submits when the form was submittable at its last rebuild; a held key's
-// repeats do not submit again.
-bool SignUpForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _passwordConfirm->edit() && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !key->isAutoRepeat() && _shown.isSubmittable)
-            _bloc->add(sign_up_event::Submitted{});
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void SignUpForm::follow(const SignUpState& state) {

@@ -28,9 +28,6 @@ public:
 
     SignUpForm(std::shared_ptr<SignUpBloc> bloc, Scaffold& scaffold, Router& router, QWidget* parent = nullptr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     TextField* field(const QString& label, const QString& key, void (SignUpForm::*changed)(const QString&));
     QWidget* buttonRow(Router& router);

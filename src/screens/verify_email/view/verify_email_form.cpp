@@ -7,7 +7,6 @@
 #include "screens/common/routes.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,7 +32,10 @@ VerifyEmailForm::VerifyEmailForm(std::shared_ptr<VerifyEmailBloc> bloc, Scaffold
     layout->addWidget(buttonRow(router));
     connect(_token->edit(), &QLineEdit::textChanged, this,
             [this](const QString& text) { _bloc->add(verify_email_event::TokenChanged{text}); });
-    _token->edit()->installEventFilter(this);
+    _token->setOnEnter([this] {
+        if (_shown.token.isValid())
+            _bloc->add(verify_email_event::Submitted{});
+    });
     connect(_bloc.get(), &BlocBase::stateChanged, this, [this] { follow(_bloc->state()); });
     setFocusProxy(_token);
 }
@@ -55,17 +57,6 @@ QWidget* VerifyEmailForm::buttonRow(Router& router) {
     links->addWidget(signUp);
     column->addLayout(links);
     return row;
-}
-
-// Enter verifies when there is a token; a held key's repeats do not verify again.
-bool VerifyEmailForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _token->edit() && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !key->isAutoRepeat() && _shown.token.isValid())
-            _bloc->add(verify_email_event::Submitted{});
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void VerifyEmailForm::follow(const VerifyEmailState& state) {

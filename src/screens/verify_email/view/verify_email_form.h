@@ -24,9 +24,6 @@ public:
 
     VerifyEmailForm(std::shared_ptr<VerifyEmailBloc> bloc, Scaffold& scaffold, Router& router, QWidget* parent = nullptr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* buttonRow(Router& router);
     void follow(const VerifyEmailState& state);
