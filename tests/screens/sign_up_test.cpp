@@ -105,6 +105,14 @@ TEST_F(SignUpFixture, ButtonNeedsSixValidFieldsAndTwoFreeValues) {
     fillInFree();
     EXPECT_TRUE(errorOf(SignUpForm::emailInputKey).isEmpty());
     EXPECT_TRUE(signUpButton()->isEnabled());
+    server.on("POST", availability, CannedResponse::json(200, "true").held());
+    type(SignUpForm::displayNameInputKey, QStringLiteral("2"));
+    EXPECT_FALSE(signUpButton()->isEnabled()) << "disabled while the new check runs";
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    releaseAll();
+    ASSERT_TRUE(checksEnd());
+    EXPECT_EQ(errorOf(SignUpForm::displayNameInputKey), QStringLiteral("Display Name is already in use"));
+    EXPECT_FALSE(signUpButton()->isEnabled()) << "six valid fields, but a taken name";
     type(SignUpForm::lastNameInputKey, QString(50, QLatin1Char('x')));
     EXPECT_EQ(errorOf(SignUpForm::lastNameInputKey), QStringLiteral("Last Name is too long"));
     EXPECT_FALSE(signUpButton()->isEnabled());
@@ -151,6 +159,8 @@ TEST_F(SignUpFixture, FailedCheckStopsTheSpinnerSaysSoAndTheNextEditChecksAgain)
     EXPECT_EQ(errorOf(SignUpForm::displayNameInputKey), QStringLiteral("Display Name availability could not be checked"));
     EXPECT_FALSE(signUpButton()->isEnabled());
 
+    type(SignUpForm::firstNameInputKey, QStringLiteral("e"));
+    EXPECT_FALSE(signUpButton()->isEnabled()) << "availability is still unknown after another field's edit";
     server.on("POST", availability, CannedResponse::json(200, "false"));
     type(SignUpForm::displayNameInputKey, QStringLiteral("3"));
     ASSERT_TRUE(checksEnd());
@@ -228,6 +238,11 @@ TEST_F(SignUpFixture, TransportFailureShowsItsTextAndARefusedSubmitAsksForAllFie
     EXPECT_TRUE(state().errorMessage.value_or(QString()).startsWith(QStringLiteral("ClientException: ")));
     EXPECT_EQ(snackBar(), state().errorMessage);
     EXPECT_FALSE(capture->text().contains(goodPassword));
+
+    page.scaffold().snackBar()->hide();
+    page.bloc()->add(Submitted{});
+    ASSERT_TRUE(waitUntil([&] { return state().errorMessage == QStringLiteral("Please fill out all fields"); }));
+    EXPECT_TRUE(snackBar().isEmpty()) << "the status stayed failure, so no new message";
 }
 
 TEST_F(SignUpFixture, OneEnterStrokeOneRegistrationThenTheSuccessScreen) {

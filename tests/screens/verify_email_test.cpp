@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTest>
 
 using namespace corvane;
@@ -81,14 +82,23 @@ TEST_F(VerifyEmailFixture, FailuresShowTheirMessage) {
     for (const Step& step : refusedThenDown) {
         server.on("POST", verification, step.answer);
         const ScopedLogCapture capture;
+        page->scaffold().snackBar()->hide();
         QTest::mouseClick(verifyButton(), Qt::LeftButton);
         ASSERT_TRUE(settles());
-        EXPECT_EQ(snackBar(), QString::fromUtf8(step.shown));
-        const auto lines = capture->messagesOf(QStringLiteral("VerifyEmailBloc"));
-        ASSERT_EQ(lines.size(), 1);
-        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Error verifying email: ")));
+        EXPECT_EQ(snackBar(), QString::fromUtf8(step.shown)) << "shown anew";
+        std::vector<LogRecord> lines;
+        for (const LogRecord& record : capture->records())
+            if (record.logger == u"VerifyEmailBloc")
+                lines.push_back(record);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, step.level);
+        EXPECT_TRUE(lines[0].message.startsWith(QStringLiteral("Error verifying email: ")));
     }
     EXPECT_EQ(token()->text(), QStringLiteral("abc")) << "the token stays for another try";
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(token(), &repeat);
+    pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(server.requestsTo(verification).size(), 2) << "a held Enter key's repeats do not verify again";
 }
 
 TEST_F(VerifyEmailFixture, TransportFailureFirstShowsTheFallback) {
@@ -105,9 +115,8 @@ TEST_F(VerifyEmailFixture, OneStrokeOneVerificationThenTheLoginPage) {
     QTest::keyClicks(token(), QStringLiteral("abc"));
     drain();
     QTest::keyClick(token(), Qt::Key_Return);
+    drain();
     QTest::keyClick(token(), Qt::Key_Return);
-    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
-    QApplication::sendEvent(token(), &repeat);
     drain();
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
     EXPECT_TRUE(page->findChild<QWidget*>(VerifyEmailForm::progressIndicatorKey)->isVisible());

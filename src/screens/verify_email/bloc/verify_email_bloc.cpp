@@ -32,11 +32,6 @@ QCoro::Task<> VerifyEmailBloc::handle(VerifyEmailEvent event) {
                       event);
 }
 
-// One stroke, one verification.
-Concurrency VerifyEmailBloc::concurrencyOf(const VerifyEmailEvent& event) const {
-    return std::holds_alternative<Submitted>(event) ? Concurrency::ignoreWhileBusy : Concurrency::concurrent;
-}
-
 void VerifyEmailBloc::_onTokenChanged(const TokenChanged& event) {
     VerifyEmailState next = state();
     next.status = SubmissionStatus::initial;

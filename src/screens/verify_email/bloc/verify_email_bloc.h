@@ -14,7 +14,6 @@ public:
 
 protected:
     QCoro::Task<> handle(VerifyEmailEvent event) override;
-    Concurrency concurrencyOf(const VerifyEmailEvent& event) const override;
 
 private:
     void _onTokenChanged(const verify_email_event::TokenChanged& event);

@@ -32,8 +32,9 @@ VerifyEmailForm::VerifyEmailForm(std::shared_ptr<VerifyEmailBloc> bloc, Scaffold
     layout->addWidget(buttonRow(router));
     connect(_token->edit(), &QLineEdit::textChanged, this,
             [this](const QString& text) { _bloc->add(verify_email_event::TokenChanged{text}); });
+    // As the button, which a progress indicator replaces while a verification runs.
     _token->setOnEnter([this] {
-        if (_shown.token.isValid())
+        if (_shown.token.isValid() && _shown.status != SubmissionStatus::inProgress)
             _bloc->add(verify_email_event::Submitted{});
     });
     connect(_bloc.get(), &BlocBase::stateChanged, this, [this] { follow(_bloc->state()); });
