@@ -128,3 +128,17 @@ TEST_F(VerifyEmailFixture, OneStrokeOneVerificationThenTheLoginPage) {
     EXPECT_TRUE(waitUntil([&] { return router->location() == QStringLiteral("/login"); }));
     EXPECT_EQ(capture->messagesOf(QStringLiteral("VerifyEmailBloc")), QStringList({"Email verified"}));
 }
+
+TEST_F(VerifyEmailFixture, TabRunsFromTheTokenThroughTheButtons) {
+    QTest::keyClicks(token(), QStringLiteral("abc"));
+    drain();
+    QStringList order;
+    for (int i = 0; i < 4; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        order << focused->objectName();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, QStringList({VerifyEmailForm::tokenInputKey, VerifyEmailForm::verifyButtonKey,
+                                  VerifyEmailForm::signInButtonKey, VerifyEmailForm::signUpButtonKey}));
+}
