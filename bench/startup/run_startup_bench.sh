@@ -80,7 +80,7 @@ run_once() {
 }
 
 run_app() { run_once "first paint of loginPage done" env CORVANE_EXIT_AFTER_FIRST_PAINT_OF=loginPage "$work/corvane"; }
-run_bare() { run_once "first paint done" "$bare"; }
+run_bare() { run_once "first paint of bareForm done" "$bare"; }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 

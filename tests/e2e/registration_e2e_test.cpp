@@ -13,8 +13,7 @@ const QString newEmail = QStringLiteral("new.vet@corvane.test");
 const QString newPassword = QStringLiteral("NewVetPassword1");
 
 void fillIn(App& app, const QString& key, const QString& text) {
-    QTest::keyClicks(AppHarness::find<QLineEdit>(app, key), text);
-    drain();
+    typeInto(AppHarness::find<QLineEdit>(app, key), text);
 }
 
 bool signUpEnabled(App& app) {

@@ -35,11 +35,7 @@ public:
         type(email(), user);
         type(password(), secret);
     }
-    // Types and lets the page follow, as the event loop does between a user's keystrokes.
-    static void type(QLineEdit* field, const QString& text) {
-        QTest::keyClicks(field, text);
-        drain();
-    }
+    static void type(QLineEdit* field, const QString& text) { typeInto(field, text); }
     static void press(QLineEdit* field, Qt::Key key) {
         QTest::keyClick(field, key);
         drain();

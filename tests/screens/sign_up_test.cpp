@@ -47,11 +47,7 @@ public:
         return page.scaffold().snackBar()->isVisible() ? page.scaffold().snackBar()->text() : QString();
     }
     const SignUpState& state() const { return page.bloc()->state(); }
-    // Types and lets the page follow, as the event loop does between keystrokes.
-    void type(const QString& key, const QString& text) {
-        QTest::keyClicks(edit(key), text);
-        drain();
-    }
+    void type(const QString& key, const QString& text) { typeInto(edit(key), text); }
     bool checksEnd() {
         return waitUntil([&] { return !state().isEmailChecking && !state().isDisplayNameChecking; });
     }

@@ -57,8 +57,7 @@ TEST_F(VerifyEmailFixture, ButtonWaitsForATokenAndAnErasedTokenSaysSo) {
     pump(std::chrono::milliseconds(30));
     EXPECT_EQ(status(), SubmissionStatus::initial);
     EXPECT_TRUE(server.requests().isEmpty());
-    QTest::keyClicks(token(), QStringLiteral("t"));
-    drain();
+    typeInto(token(), QStringLiteral("t"));
     EXPECT_TRUE(verifyButton()->isEnabled());
     QTest::keyClick(token(), Qt::Key_Backspace);
     drain();
@@ -77,8 +76,7 @@ TEST_F(VerifyEmailFixture, FailuresShowTheirMessage) {
         {CannedResponse::text(400, "bad token"), "Failed to verify email", spdlog::level::warn},
         {CannedResponse::closingMidAnswer(), "Failed to verify email", spdlog::level::critical},
     };
-    QTest::keyClicks(token(), QStringLiteral("abc"));
-    drain();
+    typeInto(token(), QStringLiteral("abc"));
     for (const Step& step : refusedThenDown) {
         server.on("POST", verification, step.answer);
         const ScopedLogCapture capture;
@@ -103,8 +101,7 @@ TEST_F(VerifyEmailFixture, FailuresShowTheirMessage) {
 
 TEST_F(VerifyEmailFixture, TransportFailureFirstShowsTheFallback) {
     server.on("POST", verification, CannedResponse::closingMidAnswer());
-    QTest::keyClicks(token(), QStringLiteral("abc"));
-    drain();
+    typeInto(token(), QStringLiteral("abc"));
     QTest::keyClick(token(), Qt::Key_Return);
     ASSERT_TRUE(settles());
     EXPECT_EQ(snackBar(), QStringLiteral("Verification Failure"));
@@ -112,8 +109,7 @@ TEST_F(VerifyEmailFixture, TransportFailureFirstShowsTheFallback) {
 
 TEST_F(VerifyEmailFixture, OneStrokeOneVerificationThenTheLoginPage) {
     server.on("POST", verification, CannedResponse::json(200, "").held());
-    QTest::keyClicks(token(), QStringLiteral("abc"));
-    drain();
+    typeInto(token(), QStringLiteral("abc"));
     QTest::keyClick(token(), Qt::Key_Return);
     drain();
     QTest::keyClick(token(), Qt::Key_Return);
@@ -130,8 +126,7 @@ TEST_F(VerifyEmailFixture, OneStrokeOneVerificationThenTheLoginPage) {
 }
 
 TEST_F(VerifyEmailFixture, TabRunsFromTheTokenThroughTheButtons) {
-    QTest::keyClicks(token(), QStringLiteral("abc"));
-    drain();
+    typeInto(token(), QStringLiteral("abc"));
     QStringList order;
     for (int i = 0; i < 4; ++i) {
         QWidget* focused = QApplication::focusWidget();

@@ -33,6 +33,12 @@ inline void drain() {
     QCoreApplication::processEvents();
 }
 
+// Types into the field and lets the page follow, as the event loop does between a user's keystrokes.
+inline void typeInto(QWidget* field, const QString& text) {
+    QTest::keyClicks(field, text);
+    drain();
+}
+
 // Runs the event loop for the given time.
 inline void pump(std::chrono::milliseconds duration) { QTest::qWait(static_cast<int>(duration.count())); }
 

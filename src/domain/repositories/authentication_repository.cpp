@@ -44,8 +44,8 @@ AuthenticationRepository::AuthenticationRepository(const QString& baseUrl, Secur
 // Sign-in and refresh answer alike: 401 is a rejection, anything but 200 a failure.
 template <typename Rejected, typename Failed>
 void AuthenticationRepository::requireTokenAnswer(int statusCode) const {
-    throwIfStatus<Rejected>(statusCode, 401, LogLine{_log, QStringLiteral("Unauthorized - invalid credentials")});
-    throwUnlessStatus<Failed>(statusCode, 200, LogLine{_log, QStringLiteral("Failed to log in")});
+    failIf<Rejected>(statusCode == 401, LogLine{_log, QStringLiteral("Unauthorized - invalid credentials")});
+    failIf<Failed>(statusCode != 200, LogLine{_log, QStringLiteral("Failed to log in")});
 }
 
 AuthApi& AuthenticationRepository::api() {
@@ -204,7 +204,7 @@ QCoro::Task<> AuthenticationRepository::signUp(SignUpRequestClientId clientId, Q
 QCoro::Task<> AuthenticationRepository::verifyEmail(QString verificationToken) {
     auto call = api().registrationVerifyEmailPost({std::move(verificationToken)});
     const auto response = co_await std::move(call);
-    throwUnlessStatus<VerifyEmailFailedException>(response.statusCode, 200, std::nullopt);
+    failIf<VerifyEmailFailedException>(response.statusCode != 200, std::nullopt);
 }
 
 QCoro::Task<bool> AuthenticationRepository::checkEmailExists(QString email) {
@@ -222,7 +222,7 @@ QCoro::Task<bool> AuthenticationRepository::checkIdentifierExists(UserExistsChec
     auto call = api().registrationCheckUserIdentifierExistsPost({type, std::move(identifier)});
     const auto response = co_await std::move(call);
     _log.info(QStringLiteral("response: ") + toString(response));
-    throwUnlessStatus<Failure>(response.statusCode, 200, std::nullopt);
+    failIf<Failure>(response.statusCode != 200, std::nullopt);
     if (!response.body)
         throw MalformedResponseError("the availability answer has no body");
     co_return *response.body;
@@ -232,20 +232,19 @@ QCoro::Task<> AuthenticationRepository::changePassword(QString currentPassword, 
                                                        QString confirmPassword) {
     auto call = api().authChangePasswordPost({std::move(currentPassword), std::move(newPassword), std::move(confirmPassword)});
     const auto response = co_await std::move(call);
-    throwUnlessStatus<ChangePasswordException>(response.statusCode, 201, std::nullopt,
-                                               QStringLiteral("Failed to change password"));
+    failIf<ChangePasswordException>(response.statusCode != 201, std::nullopt, QStringLiteral("Failed to change password"));
 }
 
 QCoro::Task<std::vector<SessionInfoResponse>> AuthenticationRepository::getSessionList() {
     auto response = co_await api().authSessionsGet();
-    throwUnlessStatus<GetSessionListException>(response.statusCode, 200, std::nullopt);
+    failIf<GetSessionListException>(response.statusCode != 200, std::nullopt);
     co_return std::move(response.body).value_or(std::vector<SessionInfoResponse>{});
 }
 
 QCoro::Task<> AuthenticationRepository::deleteSession(QString sessionId) {
     auto call = api().authSessionsSessionIdDelete(std::move(sessionId));
     const auto response = co_await std::move(call);
-    throwUnlessStatus<DeleteSessionException>(response.statusCode, 200, std::nullopt);
+    failIf<DeleteSessionException>(response.statusCode != 200, std::nullopt);
 }
 
 QCoro::Task<std::optional<QString>> AuthenticationRepository::getSessionId() const {

@@ -13,20 +13,11 @@ struct LogLine {
     QString text;
 };
 
-// The rungs of the repositories' status ladders: an answer that misses a rung throws Failure, after
-// the rung's log line when it has one.
+// A rung of the repositories' status ladders: when the answer misses it, Failure is thrown after the
+// rung's log line, if it has one.
 template <typename Failure, typename... FailureArgs>
-void throwIfStatus(int actual, int status, const std::optional<LogLine>& line, FailureArgs&&... failureArgs) {
-    if (actual != status)
-        return;
-    if (line)
-        line->log.info(line->text);
-    throw Failure(std::forward<FailureArgs>(failureArgs)...);
-}
-
-template <typename Failure, typename... FailureArgs>
-void throwUnlessStatus(int actual, int expected, const std::optional<LogLine>& line, FailureArgs&&... failureArgs) {
-    if (actual == expected)
+void failIf(bool missed, const std::optional<LogLine>& line, FailureArgs&&... failureArgs) {
+    if (!missed)
         return;
     if (line)
         line->log.info(line->text);

@@ -1,28 +1,16 @@
 #include "screens/login/view/login_form.h"
 
 #include "platform/widgets/busy_button.h"
+#include "platform/widgets/link_button.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/text_field.h"
 #include "screens/common/routes.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace corvane {
-namespace {
-
-QPushButton* shortcut(const QString& title, const QString& key, const QString& path, Router& router, QWidget* parent) {
-    auto* button = new QPushButton(title, parent);
-    button->setObjectName(key);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    QObject::connect(button, &QPushButton::clicked, parent, [&router, path] { router.go(path); });
-    return button;
-}
-
-} // namespace
 
 LoginForm::LoginForm(std::shared_ptr<LoginBloc> bloc, Scaffold& scaffold, Router& router, bool showShortcuts,
                      QWidget* parent)
@@ -58,8 +46,8 @@ QWidget* LoginForm::buttonRow(Router& router, bool showShortcuts) {
     column->addWidget(_loginButton);
     if (showShortcuts) {
         auto* shortcuts = new QHBoxLayout;
-        shortcuts->addWidget(shortcut(QStringLiteral("Sign Up"), signUpButtonKey, SignUpPageRoute::location, router, row));
-        shortcuts->addWidget(shortcut(QStringLiteral("Verify Email"), verifyEmailButtonKey, VerifyEmailPageRoute::location, router, row));
+        shortcuts->addWidget(linkButton(QStringLiteral("Sign Up"), signUpButtonKey, SignUpPageRoute::location, router, row));
+        shortcuts->addWidget(linkButton(QStringLiteral("Verify Email"), verifyEmailButtonKey, VerifyEmailPageRoute::location, router, row));
         column->addLayout(shortcuts);
     }
     return row;

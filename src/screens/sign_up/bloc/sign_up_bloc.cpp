@@ -11,16 +11,19 @@ namespace {
 
 QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-QString errorText(const std::optional<SignUpEmailValidationError>& error) {
-    static const char* const names[] = {"empty", "invalid", "inUse"};
-    return error ? QStringLiteral("SignUpEmailValidationError.") + QLatin1String(names[static_cast<int>(*error)])
+// The text form of an error value: "Type.value", or "null" for none.
+template <typename Error>
+QString errorText(const char* type, std::initializer_list<const char*> names, const std::optional<Error>& error) {
+    return error ? QLatin1String(type) + QLatin1Char('.') + QLatin1String(names.begin()[static_cast<int>(*error)])
                  : QStringLiteral("null");
 }
 
+QString errorText(const std::optional<SignUpEmailValidationError>& error) {
+    return errorText("SignUpEmailValidationError", {"empty", "invalid", "inUse"}, error);
+}
+
 QString errorText(const std::optional<SignUpDisplayNameInputError>& error) {
-    static const char* const names[] = {"empty", "tooLong", "inUse"};
-    return error ? QStringLiteral("SignUpDisplayNameInputError.") + QLatin1String(names[static_cast<int>(*error)])
-                 : QStringLiteral("null");
+    return errorText("SignUpDisplayNameInputError", {"empty", "tooLong", "inUse"}, error);
 }
 
 const SignUpBloc::CheckedField<SignUpEmail, SignUpEmailValidationError> emailField{

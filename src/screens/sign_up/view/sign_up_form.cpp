@@ -1,13 +1,13 @@
 #include "screens/sign_up/view/sign_up_form.h"
 
 #include "platform/widgets/busy_button.h"
+#include "platform/widgets/link_button.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/text_field.h"
 #include "screens/common/routes.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -62,12 +62,8 @@ QWidget* SignUpForm::buttonRow(Router& router) {
     _signUpButton = new BusyButton(QStringLiteral("Sign Up"), signUpButtonKey, progressIndicatorKey, row);
     _signUpButton->setButtonEnabled(false);
     connect(_signUpButton, &BusyButton::clicked, this, [this] { _bloc->add(sign_up_event::Submitted{}); });
-    auto* login = new QPushButton(QStringLiteral("Login"), row);
-    login->setObjectName(loginButtonKey);
-    login->setFlat(true);
-    connect(login, &QPushButton::clicked, this, [&router] { router.go(LoginPageRoute::location); });
     buttons->addWidget(_signUpButton, 1);
-    buttons->addWidget(login, 1);
+    buttons->addWidget(linkButton(QStringLiteral("Login"), loginButtonKey, LoginPageRoute::location, router, row), 1);
     return row;
 }
 

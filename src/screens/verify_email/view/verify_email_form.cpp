@@ -1,26 +1,16 @@
 #include "screens/verify_email/view/verify_email_form.h"
 
 #include "platform/widgets/busy_button.h"
+#include "platform/widgets/link_button.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/text_field.h"
 #include "screens/common/routes.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace corvane {
-namespace {
-
-QPushButton* textButton(const QString& title, const QString& key, QWidget* parent) {
-    auto* button = new QPushButton(title, parent);
-    button->setObjectName(key);
-    button->setFlat(true);
-    return button;
-}
-
-} // namespace
 
 VerifyEmailForm::VerifyEmailForm(std::shared_ptr<VerifyEmailBloc> bloc, Scaffold& scaffold, Router& router,
                                  QWidget* parent)
@@ -50,12 +40,8 @@ QWidget* VerifyEmailForm::buttonRow(Router& router) {
     connect(_verifyButton, &BusyButton::clicked, this, [this] { _bloc->add(verify_email_event::Submitted{}); });
     column->addWidget(_verifyButton);
     auto* links = new QHBoxLayout;
-    QPushButton* signIn = textButton(QStringLiteral("Sign In"), signInButtonKey, row);
-    QPushButton* signUp = textButton(QStringLiteral("Sign Up"), signUpButtonKey, row);
-    connect(signIn, &QPushButton::clicked, this, [&router] { router.go(LoginPageRoute::location); });
-    connect(signUp, &QPushButton::clicked, this, [&router] { router.go(SignUpPageRoute::location); });
-    links->addWidget(signIn);
-    links->addWidget(signUp);
+    links->addWidget(linkButton(QStringLiteral("Sign In"), signInButtonKey, LoginPageRoute::location, router, row));
+    links->addWidget(linkButton(QStringLiteral("Sign Up"), signUpButtonKey, SignUpPageRoute::location, router, row));
     column->addLayout(links);
     return row;
 }
