@@ -1,6 +1,7 @@
 #include "platform/widgets/scaffold.h"
 
 #include "platform/widgets/icons.h"
+#include "platform/widgets/snack_bar.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -11,7 +12,6 @@ namespace corvane {
 namespace {
 
 constexpr int drawerWidth = 280;
-constexpr auto snackBarDuration = std::chrono::seconds(4);
 // Only title-bar buttons get a style sheet: a page without them (the login page) loads no style
 // sheet machinery at all.
 const QString titleBarButtonStyle = QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 4px; padding: 4px; }"
@@ -47,21 +47,11 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     _titleBar->addWidget(titleLabel, 1);
     _layout->addWidget(titleBar);
 
-    _snackBar = new QLabel(this);
-    _snackBar->setObjectName(QStringLiteral("snackBar"));
-    _snackBar->setAccessibleName(QStringLiteral("Message"));
-    _snackBar->setAutoFillBackground(true);
-    colour(_snackBar, QColor(0x32, 0x32, 0x32), Qt::white);
-    _snackBar->setContentsMargins(16, 12, 16, 12);
-    _snackBar->hide();
-    _snackBarTimer.setSingleShot(true);
-    connect(&_snackBarTimer, &QTimer::timeout, _snackBar, &QWidget::hide);
 }
 
 void Scaffold::setBody(QWidget* body) {
     _body = body;
     _layout->addWidget(body, 1);
-    _snackBar->raise();
 }
 
 QToolButton* Scaffold::addAction(const QIcon& icon, const QString& name, const QString& objectName) {
@@ -113,14 +103,11 @@ void Scaffold::closeDrawer() {
 
 bool Scaffold::isDrawerOpen() const { return _drawer && _drawer->isVisible(); }
 
-void Scaffold::showSnackBar(const QString& message) {
-    _snackBar->hide();
-    _snackBar->setText(message);
-    placeOverlays();
-    _snackBar->show();
-    _snackBar->raise();
-    _snackBarTimer.start(snackBarDuration);
+void Scaffold::showSnackBar(const QString& message, std::chrono::milliseconds duration) {
+    SnackBar::of(this).showMessage(message, duration);
 }
+
+QLabel* Scaffold::snackBar() { return &SnackBar::of(this); }
 
 void Scaffold::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -138,8 +125,6 @@ void Scaffold::keyPressEvent(QKeyEvent* event) {
 void Scaffold::placeOverlays() {
     if (_drawer)
         _drawer->setGeometry(0, 0, drawerWidth, height());
-    const int snackHeight = _snackBar->sizeHint().height();
-    _snackBar->setGeometry(0, height() - snackHeight, width(), snackHeight);
 }
 
 } // namespace corvane

@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
+#include <chrono>
 #include <QToolButton>
 #include <QWidget>
 
@@ -12,8 +12,8 @@ class QVBoxLayout;
 
 namespace corvane {
 
-// A page frame: title bar with actions, an optional side drawer, the body, and the snack bar at
-// the bottom of the window.
+// A page frame: title bar with actions, an optional side drawer and the body; its messages go to the
+// snack bar of its window.
 class Scaffold : public QWidget {
     Q_OBJECT
 public:
@@ -30,9 +30,9 @@ public:
     void closeDrawer();
     bool isDrawerOpen() const;
 
-    // Shows a transient message, hiding the one shown before.
-    void showSnackBar(const QString& message);
-    QLabel* snackBar() const { return _snackBar; }
+    // Shows a transient message at the bottom of the window, hiding the one shown before.
+    void showSnackBar(const QString& message, std::chrono::milliseconds duration = std::chrono::seconds(4));
+    QLabel* snackBar();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,8 +45,6 @@ private:
     QVBoxLayout* _layout = nullptr;
     QWidget* _body = nullptr;
     QPointer<QWidget> _drawer;
-    QLabel* _snackBar = nullptr;
-    QTimer _snackBarTimer;
 };
 
 } // namespace corvane

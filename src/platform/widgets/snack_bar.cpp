@@ -1,0 +1,51 @@
+#include "platform/widgets/snack_bar.h"
+
+#include <QEvent>
+
+namespace corvane {
+
+SnackBar::SnackBar(QWidget* window) : QLabel(window) {
+    setObjectName(QStringLiteral("snackBar"));
+    setAccessibleName(QStringLiteral("Message"));
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+    setContentsMargins(16, 12, 16, 12);
+    hide();
+    _timer.setSingleShot(true);
+    connect(&_timer, &QTimer::timeout, this, &QWidget::hide);
+    window->installEventFilter(this);
+}
+
+SnackBar& SnackBar::of(QWidget* widget) {
+    QWidget* window = widget->window();
+    if (auto* existing = window->findChild<SnackBar*>(QString(), Qt::FindDirectChildrenOnly))
+        return *existing;
+    return *new SnackBar(window);
+}
+
+void SnackBar::showMessage(const QString& message, std::chrono::milliseconds duration) {
+    hide();
+    setText(message);
+    place();
+    show();
+    raise();
+    _timer.start(duration);
+}
+
+bool SnackBar::eventFilter(QObject* watched, QEvent* event) {
+    // A page added later would cover the message.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)
+        place();
+    return QLabel::eventFilter(watched, event);
+}
+
+void SnackBar::place() {
+    const int height = sizeHint().height();
+    setGeometry(0, parentWidget()->height() - height, parentWidget()->width(), height);
+    raise();
+}
+
+} // namespace corvane
