@@ -1,0 +1,87 @@
+#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list.h"
+
+#include "platform/widgets/circular_progress_indicator.h"
+#include "screens/account_settings/security_settings_card/auth_session_card.h"
+#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list_model.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QListView>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+AuthSessionList::AuthSessionList(std::shared_ptr<AuthSessionListBloc> bloc, QWidget* parent)
+    : QStackedWidget(parent), _bloc(std::move(bloc)), _model(new AuthSessionListModel(this)), _list(new QListView(this)),
+      _cards(new AuthSessionCard(_bloc, _list)) {
+    auto* progress = new QWidget(this);
+    progress->setObjectName(progressIndicatorKey);
+    auto* progressLayout = new QVBoxLayout(progress);
+    auto* indicator = new CircularProgressIndicator(progress);
+    indicator->setAccessibleName(QStringLiteral("Loading"));
+    progressLayout->addWidget(indicator, 0, Qt::AlignCenter);
+    addWidget(progress);
+
+    _list->setObjectName(listKey);
+    _list->setAccessibleName(QStringLiteral("Authenticated Sessions"));
+    _list->setModel(_model);
+    _list->setItemDelegate(_cards);
+    // Every row has the same height, so thousands of rows are laid out without asking each one.
+    _list->setUniformItemSizes(true);
+    _list->setSelectionMode(QAbstractItemView::SingleSelection);
+    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setMouseTracking(true);
+    _list->installEventFilter(this);
+    addWidget(_list);
+    setFocusProxy(_list);
+
+    _clock.setInterval(timeTextRefresh);
+    connect(&_clock, &QTimer::timeout, this,
+            [this] { _model->setNow(std::chrono::milliseconds(QDateTime::currentMSecsSinceEpoch())); });
+    connect(_bloc.get(), &BlocBase::stateChanged, this, [this] { follow(_bloc->state()); });
+    follow(_bloc->state());
+}
+
+// Also while another window is active (a dialog, another application).
+bool AuthSessionList::holdsFocus() const { return _list->window()->focusWidget() == _list; }
+
+void AuthSessionList::follow(const AuthSessionListState& state) {
+    const auto* loaded = std::get_if<auth_session_list_state::Loaded>(&state);
+    if (!loaded) {
+        // Hiding the list moves the focus away; it comes back with the reloaded list.
+        _focusBeforeLoading = _focusBeforeLoading || holdsFocus();
+        _clock.stop();
+        setCurrentIndex(0);
+        setFixedHeight(AuthSessionCard::rowHeight * 2);
+        return;
+    }
+    const bool hadFocus = std::exchange(_focusBeforeLoading, false) || holdsFocus();
+    _model->setSessions(*loaded);
+    const auto rows = std::clamp<qsizetype>(loaded->authSessions.size(), 1, visibleRows);
+    setFixedHeight(int(rows) * AuthSessionCard::rowHeight);
+    setCurrentIndex(1);
+    if (_model->rowCount() > 0)
+        _list->setCurrentIndex(_model->index(0));
+    if (hadFocus)
+        _list->setFocus();
+    _clock.start();
+}
+
+bool AuthSessionList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _list && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        deleteFocusedSession();
+        return true;
+    }
+    return QStackedWidget::eventFilter(watched, event);
+}
+
+void AuthSessionList::deleteFocusedSession() {
+    const QModelIndex focused = _list->currentIndex();
+    if (!focused.isValid())
+        return;
+    _cards->onSessionDeletePressed(focused.data(AuthSessionListModel::SessionRole).value<SessionInfoResponse>(),
+                                   focused.data(AuthSessionListModel::IsCurrentSessionRole).toBool());
+}
+
+} // namespace corvane

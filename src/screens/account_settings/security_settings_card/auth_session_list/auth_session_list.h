@@ -1,0 +1,47 @@
+#pragma once
+
+#include "screens/account_settings/security_settings_card/auth_session_list/bloc/auth_session_list_bloc.h"
+
+#include <QStackedWidget>
+#include <QTimer>
+
+class QListView;
+
+namespace corvane {
+
+class AuthSessionCard;
+class AuthSessionListModel;
+
+// The sessions as cards, most recently used first, or a progress indicator until they are loaded.
+// The list takes the focus as one control: arrow keys move through the sessions, Delete asks to
+// delete the focused one.
+class AuthSessionList : public QStackedWidget {
+    Q_OBJECT
+public:
+    static inline const QString listKey = QStringLiteral("authSessionList");
+    static inline const QString progressIndicatorKey = QStringLiteral("authSessionList_progressIndicator");
+    static constexpr int visibleRows = 5;
+    static constexpr std::chrono::minutes timeTextRefresh{1};
+
+    explicit AuthSessionList(std::shared_ptr<AuthSessionListBloc> bloc, QWidget* parent = nullptr);
+
+    AuthSessionListModel& model() const { return *_model; }
+    AuthSessionCard& cards() const { return *_cards; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void follow(const AuthSessionListState& state);
+    void deleteFocusedSession();
+    bool holdsFocus() const;
+
+    std::shared_ptr<AuthSessionListBloc> _bloc;
+    AuthSessionListModel* _model;
+    QListView* _list;
+    AuthSessionCard* _cards;
+    QTimer _clock;
+    bool _focusBeforeLoading = false;
+};
+
+} // namespace corvane

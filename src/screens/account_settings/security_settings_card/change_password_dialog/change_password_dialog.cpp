@@ -1,0 +1,128 @@
+#include "screens/account_settings/security_settings_card/change_password_dialog/change_password_dialog.h"
+
+#include "platform/widgets/busy_button.h"
+#include "platform/widgets/snack_bar.h"
+#include "platform/widgets/text_field.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvane {
+namespace {
+
+using namespace change_password_dialog_event;
+constexpr auto messageDuration = std::chrono::seconds(5);
+
+template <typename Input>
+std::optional<QString> shownError(const Input& input, const QString& fieldName) {
+    const auto error = input.displayError();
+    return error ? message(*error, fieldName) : std::nullopt;
+}
+
+} // namespace
+
+ChangePasswordDialog* ChangePasswordDialog::open(AuthenticationRepository& authenticationRepository,
+                                                 std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent) {
+    auto* dialog = new ChangePasswordDialog(authenticationRepository, std::move(authenticationBloc), parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->QDialog::open();
+    return dialog;
+}
+
+ChangePasswordDialog::ChangePasswordDialog(AuthenticationRepository& authenticationRepository,
+                                           std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent)
+    : QDialog(parent), _bloc(authenticationRepository), _authenticationBloc(std::move(authenticationBloc)) {
+    setObjectName(QStringLiteral("changePasswordDialog"));
+    setWindowTitle(QStringLiteral("Change Password"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* title = new QLabel(QStringLiteral("Change Password"), this);
+    title->setStyleSheet(QStringLiteral("font-size: 18px;"));
+    layout->addWidget(title);
+
+    _content = new QWidget(this);
+    _content->setObjectName(contentKey);
+    auto* fields = new QVBoxLayout(_content);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(6);
+    _currentPassword = addField(QStringLiteral("Current Password"), currentPasswordInputKey);
+    _newPassword = addField(QStringLiteral("New Password"), newPasswordInputKey);
+    _confirmPassword = addField(QStringLiteral("Confirm Password"), confirmPasswordInputKey);
+    fields->addStretch(1);
+    layout->addWidget(_content);
+    layout->addLayout(buttonRow());
+
+    connect(_currentPassword->edit(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { _bloc.shared()->add(CurrentPasswordChanged{text}); });
+    connect(_newPassword->edit(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { _bloc.shared()->add(NewPasswordChanged{text}); });
+    connect(_confirmPassword->edit(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { _bloc.shared()->add(ConfirmPasswordChanged{text}); });
+    _confirmPassword->setOnEnter([this] { submitWhenValid(); });
+    connect(_bloc.shared().get(), &BlocBase::stateChanged, this, [this] {
+        build(_bloc.shared()->state());
+        listen(_bloc.shared()->state());
+    });
+    build(_bloc.shared()->state());
+    _currentPassword->setFocus();
+}
+
+TextField* ChangePasswordDialog::addField(const QString& label, const QString& key) {
+    auto* field = new TextField(label, key, _content);
+    field->setTextHidden(true);
+    _content->layout()->addWidget(field);
+    return field;
+}
+
+QLayout* ChangePasswordDialog::buttonRow() {
+    auto* row = new QHBoxLayout;
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(cancelButtonKey);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    _saveButton = new BusyButton(QStringLiteral("Save"), saveButtonKey, progressIndicatorKey, this);
+    _saveButton->setFixedWidth(cancel->sizeHint().width() + 24);
+    connect(_saveButton, &BusyButton::clicked, this, [this] { _bloc.shared()->add(Submitted{}); });
+    // Enter in a field must not press a button of the dialog; only the confirmation field submits.
+    for (auto* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    row->addStretch(1);
+    row->addWidget(cancel);
+    row->addWidget(_saveButton);
+    return row;
+}
+
+void ChangePasswordDialog::build(const ChangePasswordDialogState& state) {
+    const std::optional<QString> errors[] = {shownError(state.currentPassword, QStringLiteral("Current Password")),
+                                             shownError(state.newPassword, QStringLiteral("New Password")),
+                                             shownError(state.confirmPassword, QStringLiteral("Confirm Password"))};
+    const auto errorCount = std::count_if(std::begin(errors), std::end(errors), [](const auto& e) { return e.has_value(); });
+    const int height = baseHeight + heightPerError * static_cast<int>(errorCount);
+    _log.info(QStringLiteral("dialogHeight: %1, errorCount: %2").arg(QString::number(height) + QStringLiteral(".0")).arg(errorCount));
+    const QWidget* window = parentWidget() ? parentWidget()->window() : this;
+    _content->setFixedSize(window->width() / 2, height);
+    _currentPassword->setError(errors[0]);
+    _newPassword->setError(errors[1]);
+    _confirmPassword->setError(errors[2]);
+    _saveButton->setButtonEnabled(state.isValid);
+    _saveButton->setBusy(state.status == SubmissionStatus::inProgress);
+}
+
+void ChangePasswordDialog::listen(const ChangePasswordDialogState& state) {
+    SnackBar* messages = parentWidget() ? &SnackBar::of(parentWidget()) : nullptr;
+    if (state.status == SubmissionStatus::success) {
+        if (messages)
+            messages->showMessage(QStringLiteral("Password changed successfully"), messageDuration);
+        _authenticationBloc->add(LogoutRequested{});
+        accept();
+    } else if (state.status == SubmissionStatus::failure && messages) {
+        messages->showMessage(state.errorMessage.value_or(QStringLiteral("Password change failed")), messageDuration);
+    }
+}
+
+void ChangePasswordDialog::submitWhenValid() {
+    if (_bloc.shared()->state().isValid)
+        _bloc.shared()->add(Submitted{});
+}
+
+} // namespace corvane

@@ -1,0 +1,102 @@
+#include "screens/account_settings/security_settings_card/security_settings_card.h"
+
+#include "platform/widgets/icons.h"
+#include "platform/widgets/snack_bar.h"
+#include "screens/account_settings/editable_list_tile.h"
+#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list.h"
+#include "screens/account_settings/security_settings_card/change_password_dialog/change_password_dialog.h"
+#include "screens/common/confirm_dialog.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+SecuritySettingsCard::SecuritySettingsCard(AuthenticationRepository& authenticationRepository,
+                                           std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent)
+    : QFrame(parent), _authenticationRepository(authenticationRepository),
+      _authenticationBloc(std::move(authenticationBloc)), _bloc(_authenticationBloc, authenticationRepository) {
+    setObjectName(QStringLiteral("securitySettingsCard"));
+    setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    auto* title = new QLabel(QStringLiteral("Security"), this);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(22);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+    layout->addWidget(new EditableListTile(QStringLiteral("Password"), passwordValue, editPasswordButtonKey,
+                                           [this] { showEditPasswordDialog(); }, this));
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+    layout->addWidget(sessionsHeader());
+    layout->addWidget(new AuthSessionList(_bloc.shared(), this));
+
+    connect(_bloc.shared().get(), &BlocBase::stateChanged, this, [this] { enableSignOutOthers(_bloc.shared()->state()); });
+    connect(_bloc.shared().get(), &AuthSessionListBloc::otherSessionsSignedOut, this, &SecuritySettingsCard::showSignOutOutcome);
+    enableSignOutOthers(_bloc.shared()->state());
+}
+
+QWidget* SecuritySettingsCard::sessionsHeader() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(QStringLiteral("Authenticated Sessions"), header);
+    QFont captionFont = caption->font();
+    captionFont.setPixelSize(16);
+    caption->setFont(captionFont);
+    row->addWidget(caption, 1);
+    _signOutOthers = new QPushButton(QStringLiteral("Sign out all other sessions"), header);
+    _signOutOthers->setObjectName(signOutOthersButtonKey);
+    connect(_signOutOthers, &QPushButton::clicked, this, [this] { onSignOutOthersPressed(); });
+    row->addWidget(_signOutOthers);
+    auto* refresh = new QToolButton(header);
+    refresh->setObjectName(refreshButtonKey);
+    refresh->setIcon(Icons::icon(Icons::Style::solid, 0xf2f9));
+    refresh->setIconSize(QSize(20, 20));
+    refresh->setAccessibleName(QStringLiteral("Refresh sessions"));
+    refresh->setToolTip(QStringLiteral("Refresh sessions"));
+    refresh->setFocusPolicy(Qt::StrongFocus);
+    connect(refresh, &QToolButton::clicked, this, &SecuritySettingsCard::onRefreshButtonPressed);
+    row->addWidget(refresh);
+    return header;
+}
+
+void SecuritySettingsCard::showEditPasswordDialog() {
+    ChangePasswordDialog::open(_authenticationRepository, _authenticationBloc, this);
+}
+
+void SecuritySettingsCard::onRefreshButtonPressed() { _bloc.shared()->add(auth_session_list_event::FetchAuthSessions{}); }
+
+void SecuritySettingsCard::enableSignOutOthers(const AuthSessionListState& state) {
+    const auto* loaded = std::get_if<auth_session_list_state::Loaded>(&state);
+    const bool othersShown = loaded && std::any_of(loaded->authSessions.cbegin(), loaded->authSessions.cend(),
+                                                   [&](const SessionInfoResponse& s) { return s.id != loaded->currentSessionId; });
+    _signOutOthers->setEnabled(othersShown);
+}
+
+QCoro::Task<> SecuritySettingsCard::onSignOutOthersPressed() {
+    const QPointer<SecuritySettingsCard> self = this;
+    ConfirmDialog::Texts question{
+        QStringLiteral("Sign Out Other Sessions"),
+        QStringLiteral("Are you sure you want to sign out every other session? Only this device stays signed in."),
+        QStringLiteral("OK")};
+    auto asking = ConfirmDialog::ask(this, std::move(question));
+    const std::optional<bool> confirmed = co_await std::move(asking);
+    if (self && confirmed == true)
+        _bloc.shared()->add(auth_session_list_event::DeleteOtherAuthSessions{});
+}
+
+void SecuritySettingsCard::showSignOutOutcome(int failures) {
+    if (failures == 0)
+        return;
+    SnackBar::of(this).showMessage(failures == 1 ? QStringLiteral("1 session could not be signed out")
+                                                 : QStringLiteral("%1 sessions could not be signed out").arg(failures));
+}
+
+} // namespace corvane

@@ -1,0 +1,213 @@
+#include "support/domain_fixture.h"
+#include "platform/logging.h"
+#include "platform/widgets/snack_bar.h"
+#include "platform/widgets/text_field.h"
+#include "screens/account_settings/security_settings_card/change_password_dialog/change_password_dialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace corvane;
+using namespace corvane::test;
+using namespace change_password_dialog_event;
+
+namespace {
+
+const QString changePassword = QStringLiteral("/auth/change-password");
+const QString current = QStringLiteral("OldPassword1");
+const QString strong = QStringLiteral("NewPassword2");
+
+// The dialog over a real window, against a scripted service and the real keychain.
+class ChangePasswordFixture : public RepositoryFixture {
+public:
+    ChangePasswordFixture() {
+        storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+        server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
+        window.resize(800, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        openDialog();
+    }
+    void openDialog() {
+        dialog = ChangePasswordDialog::open(authRepository, authenticationBloc, &window);
+        drain();
+    }
+    QLineEdit* field(const QString& key) const { return dialog->findChild<QLineEdit*>(key); }
+    QString errorUnder(const QString& key) const {
+        auto* error = dialog->findChild<QLabel*>(TextField::errorKeyOf(key));
+        return error->isVisibleTo(dialog) ? error->text() : QString();
+    }
+    QPushButton* save() const { return dialog->findChild<QPushButton*>(ChangePasswordDialog::saveButtonKey); }
+    int contentHeight() const { return dialog->findChild<QWidget*>(ChangePasswordDialog::contentKey)->height(); }
+    void fill(const QString& currentPassword, const QString& newPassword, const QString& confirmation) {
+        typeInto(field(ChangePasswordDialog::currentPasswordInputKey), currentPassword);
+        typeInto(field(ChangePasswordDialog::newPasswordInputKey), newPassword);
+        typeInto(field(ChangePasswordDialog::confirmPasswordInputKey), confirmation);
+    }
+    SubmissionStatus status() const { return dialog->bloc()->state().status; }
+    QString message() {
+        auto& snackBar = SnackBar::of(&window);
+        return snackBar.isVisible() ? snackBar.text() : QString();
+    }
+    bool settles() {
+        drain();
+        return waitUntil([&] { return !dialog || status() == SubmissionStatus::failure; });
+    }
+
+    QWidget window;
+    std::shared_ptr<AuthenticationBloc> authenticationBloc = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
+    QPointer<ChangePasswordDialog> dialog;
+};
+
+} // namespace
+
+TEST_F(ChangePasswordFixture, HeightGrowsByOneLinePerShownError) {
+    struct Step {
+        const char* name;
+        QString key;
+        QString typed;
+        int height;
+        bool saveEnabled;
+    };
+    const Step steps[] = {
+        {"untouched", {}, {}, 168, false},
+        {"weak current password", ChangePasswordDialog::currentPasswordInputKey, QStringLiteral("short"), 192, false},
+        {"empty new password", ChangePasswordDialog::newPasswordInputKey, QString(), 216, false},
+        {"mismatching confirmation", ChangePasswordDialog::confirmPasswordInputKey, QStringLiteral("x"), 240, false},
+        {"strong current password", ChangePasswordDialog::currentPasswordInputKey, current, 216, false},
+        {"new password matching nothing yet", ChangePasswordDialog::newPasswordInputKey, strong, 192, false},
+        {"matching confirmation", ChangePasswordDialog::confirmPasswordInputKey, strong, 168, true},
+        {"new password changed after it", ChangePasswordDialog::newPasswordInputKey, strong + QStringLiteral("x"), 192, false},
+    };
+    const ScopedLogCapture capture;
+    for (const Step& step : steps) {
+        if (!step.key.isEmpty()) {
+            field(step.key)->clear();
+            // Typing and erasing makes an untouched field dirty even when it ends empty.
+            typeInto(field(step.key), step.typed.isEmpty() ? QStringLiteral("a") : step.typed);
+            if (step.typed.isEmpty())
+                QTest::keyClick(field(step.key), Qt::Key_Backspace);
+            drain();
+        }
+        EXPECT_EQ(contentHeight(), step.height) << step.name;
+        EXPECT_EQ(save()->isEnabled(), step.saveEnabled) << step.name;
+    }
+    EXPECT_EQ(dialog->findChild<QWidget*>(ChangePasswordDialog::contentKey)->width(), 400) << "half the window";
+    EXPECT_EQ(errorUnder(ChangePasswordDialog::confirmPasswordInputKey),
+              QStringLiteral("Confirm Password does not match with the new password"));
+    EXPECT_EQ(errorUnder(ChangePasswordDialog::newPasswordInputKey), QString());
+    EXPECT_TRUE(capture->messagesOf(QStringLiteral("ChangePasswordDialog")).contains(QStringLiteral("dialogHeight: 240.0, errorCount: 3")));
+}
+
+TEST_F(ChangePasswordFixture, FieldRulesShowTheirMessages) {
+    typeInto(field(ChangePasswordDialog::currentPasswordInputKey), QStringLiteral("alllowercase1"));
+    typeInto(field(ChangePasswordDialog::newPasswordInputKey), strong);
+    EXPECT_EQ(errorUnder(ChangePasswordDialog::currentPasswordInputKey),
+              QStringLiteral("Current Password must contain at least one uppercase letter"));
+    EXPECT_EQ(errorUnder(ChangePasswordDialog::confirmPasswordInputKey), QString()) << "an empty confirmation stays quiet";
+    EXPECT_FALSE(save()->isEnabled());
+    typeInto(field(ChangePasswordDialog::confirmPasswordInputKey), strong);
+    EXPECT_FALSE(save()->isEnabled()) << "the current password still breaks a rule";
+    QTest::keyClick(field(ChangePasswordDialog::confirmPasswordInputKey), Qt::Key_Return);
+    pump(std::chrono::milliseconds(30));
+    EXPECT_TRUE(server.requestsTo(changePassword).isEmpty());
+}
+
+TEST_F(ChangePasswordFixture, RefusalThenLostConnectionKeepTheDialogOpen) {
+    struct Step {
+        CannedResponse answer;
+        const char* shown;
+    };
+    const Step refusedThenDown[] = {
+        {CannedResponse::text(400, "wrong password"), "Failed to change password"},
+        {CannedResponse::json(200, ""), "Failed to change password"},
+        {CannedResponse::closingMidAnswer(), "Failed to change password"},
+    };
+    fill(current, strong, strong);
+    for (const Step& step : refusedThenDown) {
+        server.on("POST", changePassword, step.answer);
+        QTest::mouseClick(save(), Qt::LeftButton);
+        ASSERT_TRUE(settles());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(message(), QString::fromUtf8(step.shown));
+    }
+    EXPECT_EQ(field(ChangePasswordDialog::newPasswordInputKey)->text(), strong) << "the values stay for another try";
+    EXPECT_EQ(server.requestsTo(changePassword).size(), 3);
+}
+
+TEST_F(ChangePasswordFixture, LostConnectionFirstShowsTheFallback) {
+    server.on("POST", changePassword, CannedResponse::closingMidAnswer());
+    fill(current, strong, strong);
+    const ScopedLogCapture capture;
+    QTest::keyClick(field(ChangePasswordDialog::confirmPasswordInputKey), Qt::Key_Return);
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(message(), QStringLiteral("Password change failed"));
+    const std::vector<LogRecord> records = capture->records();
+    const auto shouts = std::count_if(records.begin(), records.end(), [](const LogRecord& r) {
+        return r.logger == u"ChangePasswordBloc" && r.level == spdlog::level::critical;
+    });
+    EXPECT_EQ(shouts, 1);
+}
+
+TEST_F(ChangePasswordFixture, OnePressOneChangeThenSignedOut) {
+    server.on("POST", changePassword, CannedResponse::json(201, "").held());
+    fill(current, strong, strong);
+    const ScopedLogCapture capture;
+    QTest::mouseClick(save(), Qt::LeftButton);
+    drain();
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    EXPECT_TRUE(dialog->findChild<QWidget*>(ChangePasswordDialog::progressIndicatorKey)->isVisible());
+    dialog->bloc()->add(Submitted{});
+    QTest::keyClick(field(ChangePasswordDialog::confirmPasswordInputKey), Qt::Key_Return);
+    pump(std::chrono::milliseconds(50));
+    ASSERT_EQ(server.requestsTo(changePassword).size(), 1);
+    EXPECT_EQ(server.requestsTo(changePassword)[0].body,
+              QByteArray(R"({"currentPassword":"OldPassword1","newPassword":"NewPassword2","confirmPassword":"NewPassword2"})"));
+    server.release();
+    ASSERT_TRUE(waitUntil([&] { return !dialog; }));
+    EXPECT_EQ(message(), QStringLiteral("Password changed successfully"));
+    EXPECT_TRUE(waitUntil([&] { return std::holds_alternative<authentication_state::Unauthenticated>(authenticationBloc->state()); }));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/auth/logout")).size(), 1);
+    for (const LogRecord& record : capture->records())
+        for (const QString& secret : {current, strong})
+            EXPECT_FALSE(record.message.contains(secret)) << record.message.toStdString();
+}
+
+TEST_F(ChangePasswordFixture, CancelAndEscapeSendNothingAndANewOpeningStartsEmpty) {
+    for (const bool byEscape : {false, true}) {
+        fill(current, strong, strong);
+        if (byEscape)
+            QTest::keyClick(field(ChangePasswordDialog::newPasswordInputKey), Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton*>(ChangePasswordDialog::cancelButtonKey), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !dialog; }));
+        openDialog();
+        EXPECT_TRUE(field(ChangePasswordDialog::currentPasswordInputKey)->text().isEmpty());
+        EXPECT_EQ(dialog->bloc()->state(), ChangePasswordDialogState{});
+        EXPECT_TRUE(field(ChangePasswordDialog::currentPasswordInputKey)->hasFocus());
+    }
+    pump(std::chrono::milliseconds(30));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(ChangePasswordFixture, EnterInAnEarlierFieldNeitherSavesNorCloses) {
+    server.on("POST", changePassword, CannedResponse::json(201, ""));
+    fill(current, strong, strong);
+    QTest::keyClick(field(ChangePasswordDialog::currentPasswordInputKey), Qt::Key_Return);
+    pump(std::chrono::milliseconds(50));
+    EXPECT_TRUE(dialog);
+    EXPECT_TRUE(server.requestsTo(changePassword).isEmpty());
+}
+
+TEST(ChangePasswordEvents, TextFormsHideTheTypedText) {
+    const ChangePasswordDialogEvent events[] = {CurrentPasswordChanged{current}, NewPasswordChanged{current},
+                                                ConfirmPasswordChanged{current}};
+    for (const auto& event : events) {
+        EXPECT_TRUE(toString(event).startsWith(QStringLiteral("ChangePasswordDialogEvent.")));
+        EXPECT_FALSE(toString(event).contains(current));
+    }
+    EXPECT_EQ(toString(ChangePasswordDialogEvent(Submitted{})), QStringLiteral("ChangePasswordDialogEvent.submitted()"));
+}
