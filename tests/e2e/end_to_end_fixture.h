@@ -49,13 +49,22 @@ public:
         auto* label = AppHarness::find<QLabel>(app, DashboardPage::userIdKey);
         return label ? label->text() : QString();
     }
-    // A request of the test's own, beside the application; answers the status.
-    int post(const char* path, const Json& body) {
+    // A request of the test's own, beside the application; answers the status and the JSON body
+    // (null when there is none).
+    std::pair<int, Json> exchange(const char* path, const Json& body) {
         QNetworkRequest request(baseUrl().resolved(QUrl(QString::fromLatin1(path))));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray::fromStdString(body.dump())));
         waitUntil([&] { return reply->isFinished(); });
-        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return {status, Json::parse(reply->readAll().toStdString(), nullptr, false)};
+    }
+    int post(const char* path, const Json& body) { return exchange(path, body).first; }
+    // Signs in beside the application, as another device would; answers that session's refresh token.
+    QString signInElsewhere(const QString& email, const QString& password) {
+        const auto [status, answer] =
+            exchange("/auth/login", Json{{"clientId", "quillet"}, {"username", email.toStdString()}, {"password", password.toStdString()}});
+        return status == 200 && answer.contains("refreshToken") ? QString::fromStdString(answer["refreshToken"].get<std::string>()) : QString();
     }
     int refreshStatus(const QString& refreshToken) {
         return post("/auth/refresh", Json{{"refreshToken", refreshToken.toStdString()}});
