@@ -32,6 +32,7 @@ namespace corvane {
 ConfirmDialog::ConfirmDialog(const Texts& texts, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("confirmDialog"));
     setWindowTitle(texts.title);
+    setMinimumWidth(360);
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(texts.title, this);
     title->setStyleSheet(QStringLiteral("font-size: 18px;"));

@@ -135,7 +135,7 @@ const QIcon& AuthSessionCard::iconFor(const BrowserIcon& icon) const {
 void AuthSessionCard::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto session = index.data(AuthSessionListModel::SessionRole).value<SessionInfoResponse>();
     const QRect card = option.rect.adjusted(cardMargin, cardMargin, -cardMargin, -cardMargin);
-    const bool focused = option.state & QStyle::State_HasFocus || (option.state & QStyle::State_Selected);
+    const bool focused = option.state & QStyle::State_HasFocus;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;

@@ -81,7 +81,10 @@ QLayout* ChangePasswordDialog::buttonRow() {
     cancel->setObjectName(cancelButtonKey);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     _saveButton = new BusyButton(QStringLiteral("Save"), saveButtonKey, progressIndicatorKey, this);
-    _saveButton->setFixedWidth(cancel->sizeHint().width() + 24);
+    cancel->setMinimumHeight(44);
+    const int buttonWidth = cancel->sizeHint().width() + 24;
+    cancel->setFixedWidth(buttonWidth);
+    _saveButton->setFixedWidth(buttonWidth);
     connect(_saveButton, &BusyButton::clicked, this, [this] { _bloc.shared()->add(Submitted{}); });
     // Enter in a field must not press a button of the dialog; only the confirmation field submits.
     for (auto* button : findChildren<QPushButton*>())
