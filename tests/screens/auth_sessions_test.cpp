@@ -274,6 +274,20 @@ TEST_F(SessionsFixture, ClickingTheDeleteButtonOfTheCurrentSessionWarnsOfThisDev
     QTest::keyClick(question(), Qt::Key_Escape);
 }
 
+TEST_F(SessionsFixture, ASessionWithoutIdIsNeverDeleted) {
+    showCardWith(listOf({session(nullptr, ago(1min)), session("s1", ago(1h))}));
+    list()->setFocus();
+    ASSERT_EQ(list()->currentIndex().row(), 0);
+    const ScopedLogCapture capture;
+    QTest::keyClick(list(), Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return question() != nullptr; }));
+    QTest::mouseClick(question()->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !capture->messagesOf(QStringLiteral("AuthSessionCard")).isEmpty(); }));
+    pump(50ms);
+    EXPECT_EQ(capture->messagesOf(QStringLiteral("AuthSessionCard")), QStringList({"confirmed: true"}));
+    EXPECT_EQ(server.requests().size(), 1) << "only the list was fetched";
+}
+
 TEST_F(SessionsFixture, AFailedDeleteChangesNothing) {
     showCardWith(listOf({session("s1", ago(1min)), session("s2", ago(1h))}));
     server.on("DELETE", "/auth/sessions/s2", CannedResponse::json(500, ""));
