@@ -52,7 +52,11 @@ private:
         if (!response.isSuccessful())
             response.error = QString::fromUtf8(answer.body);
         else if (!answer.body.isEmpty())
-            response.body = decodeResult<T>(parse(answer.body).value_or(Json(answer.body.toStdString())));
+        {
+            // A body that is not JSON is kept as a JSON string.
+            std::optional<Json> parsed = parse(answer.body);
+            response.body = decodeResult<T>(parsed ? std::move(*parsed) : Json(answer.body.toStdString()));
+        }
         return response;
     }
 

@@ -114,8 +114,7 @@ ConfirmDialog::Texts deleteSessionQuestion(bool isCurrentSession) {
 }
 
 AuthSessionCard::AuthSessionCard(std::weak_ptr<AuthSessionListBloc> bloc, QWidget* list)
-    : QStyledItemDelegate(list), _bloc(std::move(bloc)), _list(list),
-      _deleteIcon(Icons::icon(Icons::Style::solid, 0xf2ed, QColor(0xc6, 0x28, 0x28))) {}
+    : QStyledItemDelegate(list), _bloc(std::move(bloc)), _list(list) {}
 
 QSize AuthSessionCard::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {320, rowHeight}; }
 
@@ -125,33 +124,51 @@ QRect AuthSessionCard::deleteButtonRect(const QRect& row) {
             deleteButtonSize};
 }
 
-const QIcon& AuthSessionCard::iconFor(const BrowserIcon& icon) const {
+// Drawn once at the size shown: scaling a glyph on every paint would cost each row the same again.
+const QPixmap& AuthSessionCard::pixmapFor(const BrowserIcon& icon, qreal pixelRatio) const {
     auto found = _icons.find(icon.codePoint);
-    if (found == _icons.end())
-        found = _icons.insert(icon.codePoint, Icons::icon(icon.style, icon.codePoint));
+    if (found == _icons.end() || found->devicePixelRatio() != pixelRatio)
+        found = _icons.insert(icon.codePoint, Icons::icon(icon.style, icon.codePoint).pixmap(QSize(iconSize, iconSize), pixelRatio));
     return *found;
 }
 
-void AuthSessionCard::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const auto session = index.data(AuthSessionListModel::SessionRole).value<SessionInfoResponse>();
-    const QRect card = option.rect.adjusted(cardMargin, cardMargin, -cardMargin, -cardMargin);
-    const bool focused = option.state & QStyle::State_HasFocus;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
+// The rounded outline is the dearest part of a card to paint, and every card of a width looks the same.
+const QPixmap& AuthSessionCard::backgroundFor(const QStyleOptionViewItem& option, bool focused) const {
+    QPixmap& background = _backgrounds[focused ? 1 : 0];
+    const qreal pixelRatio = option.widget ? option.widget->devicePixelRatioF() : 1.0;
+    const QSize size = option.rect.size();
+    if (background.size() == size * pixelRatio && background.devicePixelRatio() == pixelRatio)
+        return background;
+    background = QPixmap(size * pixelRatio);
+    background.setDevicePixelRatio(pixelRatio);
+    background.fill(Qt::transparent);
+    QPainter painter(&background);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect card = QRect(QPoint(0, 0), size).adjusted(cardMargin, cardMargin, -cardMargin, -cardMargin);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter->fillPath(outline, option.palette.base());
-    painter->setPen(QPen(focused ? option.palette.highlight().color() : QColor(0xdd, 0xdd, 0xdd), focused ? 2 : 1));
-    painter->drawPath(outline);
+    painter.fillPath(outline, option.palette.base());
+    painter.setPen(QPen(focused ? option.palette.highlight().color() : QColor(0xdd, 0xdd, 0xdd), focused ? 2 : 1));
+    painter.drawPath(outline);
+    return background;
+}
+
+void AuthSessionCard::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QRect card = option.rect.adjusted(cardMargin, cardMargin, -cardMargin, -cardMargin);
+    const qreal pixelRatio = painter->device()->devicePixelRatioF();
+    painter->save();
+    painter->drawPixmap(option.rect.topLeft(), backgroundFor(option, option.state & QStyle::State_HasFocus));
 
     const QRect iconRect(card.left() + padding, card.center().y() - iconSize / 2 + 1, iconSize, iconSize);
-    iconFor(getBrowserIcon(session.browser)).paint(painter, iconRect);
-    _deleteIcon.paint(painter, deleteButtonRect(option.rect).adjusted(6, 6, -6, -6));
+    painter->drawPixmap(iconRect.topLeft(), pixmapFor(index.data(AuthSessionListModel::BrowserIconRole).value<BrowserIcon>(), pixelRatio));
+    const QRect deleteRect = deleteButtonRect(option.rect);
+    if (_deleteIcon.isNull() || _deleteIcon.devicePixelRatio() != pixelRatio)
+        _deleteIcon = Icons::icon(Icons::Style::solid, 0xf2ed, QColor(0xc6, 0x28, 0x28)).pixmap(deleteRect.size() - QSize(12, 12), pixelRatio);
+    painter->drawPixmap(deleteRect.topLeft() + QPoint(6, 6), _deleteIcon);
 
     painter->setPen(option.palette.text().color());
     painter->setFont(option.font);
-    const QRect textArea(iconRect.right() + padding, card.top(), deleteButtonRect(option.rect).left() - iconRect.right() - 2 * padding,
-                         card.height());
+    const QRect textArea(iconRect.right() + padding, card.top(), deleteRect.left() - iconRect.right() - 2 * padding, card.height());
     const QString lastUsed = index.data(AuthSessionListModel::LastUsedRole).toString();
     const int lastUsedWidth = lastUsed.isEmpty() ? 0 : option.fontMetrics.horizontalAdvance(lastUsed) + padding;
     painter->drawText(textArea.adjusted(textArea.width() - lastUsedWidth, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter, lastUsed);

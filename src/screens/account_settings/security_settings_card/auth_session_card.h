@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <array>
 #include <chrono>
 
 namespace corvane {
@@ -50,14 +51,18 @@ protected:
                      const QModelIndex& index) override;
 
 private:
-    const QIcon& iconFor(const BrowserIcon& icon) const;
+    const QPixmap& pixmapFor(const BrowserIcon& icon, qreal pixelRatio) const;
+    const QPixmap& backgroundFor(const QStyleOptionViewItem& option, bool focused) const;
     bool stillShown(const SessionInfoResponse& session) const;
 
     std::weak_ptr<AuthSessionListBloc> _bloc;
     QPointer<QWidget> _list;
     Logger _log{"AuthSessionCard"};
-    mutable QHash<char32_t, QIcon> _icons;
-    QIcon _deleteIcon;
+    mutable QHash<char32_t, QPixmap> _icons;
+    mutable QPixmap _deleteIcon;
+    mutable std::array<QPixmap, 2> _backgrounds;
 };
 
 } // namespace corvane
+
+Q_DECLARE_METATYPE(corvane::BrowserIcon)

@@ -14,10 +14,6 @@ void AuthSessionListModel::setSessions(const auth_session_list_state::Loaded& lo
     _sessions = loaded.authSessions;
     _currentSessionId = loaded.currentSessionId;
     _rowById.clear();
-    _rowById.reserve(_sessions.size());
-    for (int row = 0; row < _sessions.size(); ++row)
-        if (_sessions[row].id)
-            _rowById.insert(*_sessions[row].id, row);
     _now = std::chrono::milliseconds(QDateTime::currentMSecsSinceEpoch());
     endResetModel();
 }
@@ -28,7 +24,14 @@ void AuthSessionListModel::setNow(std::chrono::milliseconds sinceEpoch) {
         Q_EMIT dataChanged(index(0), index(rowCount() - 1), {LastUsedRole, Qt::DisplayRole, Qt::AccessibleTextRole});
 }
 
+// The index is made on first use: most lists are shown and never asked for a row.
 std::optional<int> AuthSessionListModel::rowOf(const QString& sessionId) const {
+    if (_rowById.isEmpty()) {
+        _rowById.reserve(_sessions.size());
+        for (int row = 0; row < _sessions.size(); ++row)
+            if (_sessions[row].id)
+                _rowById.insert(*_sessions[row].id, row);
+    }
     const auto found = _rowById.constFind(sessionId);
     return found == _rowById.cend() ? std::nullopt : std::optional<int>(*found);
 }
@@ -50,6 +53,8 @@ QVariant AuthSessionListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case SessionRole:
         return QVariant::fromValue(session);
+    case BrowserIconRole:
+        return QVariant::fromValue(getBrowserIcon(session.browser));
     case IsCurrentSessionRole:
         return isCurrent(session);
     case TitleRole:

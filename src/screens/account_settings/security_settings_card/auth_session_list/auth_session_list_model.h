@@ -16,6 +16,7 @@ public:
     enum Role {
         SessionRole = Qt::UserRole + 1,
         IsCurrentSessionRole,
+        BrowserIconRole,
         TitleRole,
         // Nothing for a session without a time of last use.
         LastUsedRole,
@@ -38,7 +39,7 @@ private:
 
     AuthSessions _sessions;
     QString _currentSessionId;
-    QHash<QString, int> _rowById;
+    mutable QHash<QString, int> _rowById;
     std::chrono::milliseconds _now{0};
 };
 

@@ -4,6 +4,7 @@
 #include "platform/overloaded.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace corvane {
 namespace {
@@ -94,8 +95,8 @@ QCoro::Task<> AuthSessionListBloc::_onFetchAuthSessions() {
     emit(Loading{});
     try {
         auto listing = _authenticationRepository.getSessionList();
-        const std::vector<SessionInfoResponse> answered = co_await std::move(listing);
-        AuthSessions sessions(answered.begin(), answered.end());
+        std::vector<SessionInfoResponse> answered = co_await std::move(listing);
+        AuthSessions sessions(std::make_move_iterator(answered.begin()), std::make_move_iterator(answered.end()));
         sortByLastAccess(sessions);
         auto identifying = _authenticationRepository.getSessionId();
         const std::optional<QString> currentSessionId = co_await std::move(identifying);
