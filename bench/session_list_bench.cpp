@@ -3,7 +3,7 @@
 #include "backend_api/generated/auth_api.h"
 #include "backend_api/interceptors/service_interceptors.h"
 #include "platform/delete_later.h"
-#include "support/scripted_http_server.h"
+#include "threaded_session_server.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <qcoro/qcoronetworkreply.h>
-#include <QThread>
 
 using namespace corvane;
 
@@ -72,16 +71,7 @@ QCoro::Task<> run(QUrl base) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
-    // The server answers from its own thread, so the figures are the client's cost.
-    QThread serverThread;
-    serverThread.start();
-    QObject serverAnchor;
-    serverAnchor.moveToThread(&serverThread);
-    std::unique_ptr<test::ScriptedHttpServer> server;
-    QMetaObject::invokeMethod(&serverAnchor, [&] {
-        server = std::make_unique<test::ScriptedHttpServer>();
-        server->on("GET", QStringLiteral("/auth/sessions"), test::CannedResponse::json(200, QByteArray::fromStdString(sessionListJson())));
-    }, Qt::BlockingQueuedConnection);
+    const bench::ThreadedSessionServer server(QByteArray::fromStdString(sessionListJson()));
 
     int status = 0;
     [](QUrl base, int& result) -> QCoro::Task<> {
@@ -92,10 +82,7 @@ int main(int argc, char* argv[]) {
             result = 1;
         }
         QCoreApplication::quit();
-    }(server->baseUrl(), status);
+    }(server.baseUrl(), status);
     QCoreApplication::exec();
-    QMetaObject::invokeMethod(&serverAnchor, [&] { server.reset(); }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     return status;
 }

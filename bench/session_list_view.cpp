@@ -7,6 +7,7 @@
 #include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list_model.h"
 #include "platform/widgets/icons.h"
 #include "support/domain_fixture.h"
+#include "threaded_session_server.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -20,7 +21,6 @@
 #include <QNetworkReply>
 #include <QScrollBar>
 #include <QStringListModel>
-#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -411,23 +411,14 @@ int main(int argc, char* argv[]) {
     Icons::load();
 
     const QByteArray answer = sessionListJson(QDateTime::currentMSecsSinceEpoch());
-    // The server answers from its own thread, so the figures are the client's cost.
-    QThread serverThread;
-    serverThread.start();
-    QObject serverAnchor;
-    serverAnchor.moveToThread(&serverThread);
-    std::unique_ptr<test::ScriptedHttpServer> server;
-    QMetaObject::invokeMethod(&serverAnchor, [&] {
-        server = std::make_unique<test::ScriptedHttpServer>();
-        server->on("GET", QStringLiteral("/auth/sessions"), test::CannedResponse::json(200, answer));
-    }, Qt::BlockingQueuedConnection);
+    const bench::ThreadedSessionServer server(answer);
 
     // Several runs may share one keyring: each keeps its own entries.
     const QString storageService = QStringLiteral("corvane-bench-%1").arg(QCoreApplication::applicationPid());
     const SecureStorage storage(storageService);
     int status = 0;
     try {
-        run(server->baseUrl(), int(answer.size()), storage, storageService);
+        run(server.baseUrl(), int(answer.size()), storage, storageService);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());
         status = 1;
@@ -439,8 +430,5 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "could not remove the keychain entries of %s: %s\n", qPrintable(storageService), error.what());
         status = 1;
     }
-    QMetaObject::invokeMethod(&serverAnchor, [&] { server.reset(); }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     return status;
 }

@@ -1,6 +1,7 @@
 #include "screens/account_settings/editable_list_tile.h"
 
 #include "platform/widgets/icons.h"
+#include "screens/account_settings/settings_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,10 +16,7 @@ EditableListTile::EditableListTile(const QString& title, const QString& value, c
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
-    auto* titleLabel = new QLabel(title, this);
-    QFont titleFont = titleLabel->font();
-    titleFont.setPixelSize(16);
-    titleLabel->setFont(titleFont);
+    auto* titleLabel = SettingsCard::label(title, SettingsCard::captionPixelSize, this);
     auto* valueLabel = new QLabel(value, this);
     valueLabel->setFixedHeight(valueHeight);
     valueLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

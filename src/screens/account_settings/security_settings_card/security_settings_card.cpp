@@ -17,17 +17,10 @@ namespace corvane {
 
 SecuritySettingsCard::SecuritySettingsCard(AuthenticationRepository& authenticationRepository,
                                            std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent)
-    : QFrame(parent), _authenticationRepository(authenticationRepository),
-      _authenticationBloc(std::move(authenticationBloc)), _bloc(_authenticationBloc, authenticationRepository) {
-    setObjectName(QStringLiteral("securitySettingsCard"));
-    setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    auto* title = new QLabel(QStringLiteral("Security"), this);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(22);
-    title->setFont(titleFont);
-    layout->addWidget(title);
+    : SettingsCard(QStringLiteral("Security"), QStringLiteral("securitySettingsCard"), parent),
+      _authenticationRepository(authenticationRepository), _authenticationBloc(std::move(authenticationBloc)),
+      _bloc(_authenticationBloc, authenticationRepository) {
+    QVBoxLayout* layout = column();
     layout->addWidget(new EditableListTile(QStringLiteral("Password"), passwordValue, editPasswordButtonKey,
                                            [this] { showEditPasswordDialog(); }, this));
     auto* divider = new QFrame(this);
@@ -46,11 +39,7 @@ QWidget* SecuritySettingsCard::sessionsHeader() {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QLabel(QStringLiteral("Authenticated Sessions"), header);
-    QFont captionFont = caption->font();
-    captionFont.setPixelSize(16);
-    caption->setFont(captionFont);
-    row->addWidget(caption, 1);
+    row->addWidget(label(QStringLiteral("Authenticated Sessions"), captionPixelSize, header), 1);
     _signOutOthers = new QPushButton(QStringLiteral("Sign out all other sessions"), header);
     _signOutOthers->setObjectName(signOutOthersButtonKey);
     connect(_signOutOthers, &QPushButton::clicked, this, [this] { onSignOutOthersPressed(); });

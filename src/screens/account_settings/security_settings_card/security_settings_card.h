@@ -3,7 +3,7 @@
 #include "platform/bloc.h"
 #include "screens/account_settings/security_settings_card/auth_session_list/bloc/auth_session_list_bloc.h"
 
-#include <QFrame>
+#include "screens/account_settings/settings_card.h"
 
 class QPushButton;
 
@@ -12,7 +12,7 @@ namespace corvane {
 class AuthSessionList;
 
 // The password row and the account's signed-in sessions.
-class SecuritySettingsCard : public QFrame {
+class SecuritySettingsCard : public SettingsCard {
     Q_OBJECT
 public:
     static inline const QString editPasswordButtonKey = QStringLiteral("securityCard_editPassword_button");
