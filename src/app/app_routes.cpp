@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/dashboard/view/dashboard_page.h"
+#include "screens/account_settings/account_settings_page.h"
 #include "screens/login/login_page.h"
 #include "screens/sign_up/sign_up_page.h"
 #include "screens/splash/splash_page.h"
@@ -11,7 +12,6 @@ namespace corvane {
 
 std::vector<Route> appRoutes(App& app) {
     constexpr bool shownInEveryState = true;
-    // A route without a page factory shows the page-not-found page until its page exists.
     return {
         {DashboardPageRoute::location,
          [&app] { return new DashboardPage(QStringLiteral("Corvane"), app.authenticationBloc(), app.router()); }},
@@ -26,7 +26,11 @@ std::vector<Route> appRoutes(App& app) {
         {VerifyEmailPageRoute::location,
          [&app] { return new VerifyEmailPage(app.authenticationRepository(), app.router()); }, shownInEveryState},
         {SplashPageRoute::location, [] { return new SplashPage; }},
-        {AccountSettingsPageRoute::location, nullptr},
+        {AccountSettingsPageRoute::location,
+         [&app] {
+             return new AccountSettingsPage(app.authenticationRepository(), app.userRepository(), app.authenticationBloc(),
+                                            app.router());
+         }},
     };
 }
 

@@ -20,7 +20,7 @@ void Page::setBody(QWidget* body, QWidget* firstFocus) {
     setFocusProxy(firstFocus);
 }
 
-void FormPage::setForm(QWidget* form) {
+void FormPage::setForm(QWidget* form, int width, Placement placement) {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -28,8 +28,9 @@ void FormPage::setForm(QWidget* form) {
     auto* centring = new QVBoxLayout(centre);
     form->setParent(centre);
     // A fixed width: the column does not jump as error lines come and go.
-    form->setFixedWidth(columnWidth);
-    centring->addStretch(1);
+    form->setFixedWidth(width);
+    if (placement == Placement::centred)
+        centring->addStretch(1);
     centring->addWidget(form, 0, Qt::AlignHCenter);
     centring->addStretch(1);
     scroll->setWidget(centre);

@@ -26,11 +26,12 @@ class FormPage : public Page {
     Q_OBJECT
 public:
     static constexpr int columnWidth = 420;
+    enum class Placement { centred, top };
 
     using Page::Page;
 
 protected:
-    void setForm(QWidget* form);
+    void setForm(QWidget* form, int width = columnWidth, Placement placement = Placement::centred);
 };
 
 } // namespace corvane

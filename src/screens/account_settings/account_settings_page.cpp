@@ -1,0 +1,25 @@
+#include "screens/account_settings/account_settings_page.h"
+
+#include "screens/account_settings/profile_settings_card/profile_settings_card.h"
+#include "screens/account_settings/security_settings_card/security_settings_card.h"
+
+#include <QVBoxLayout>
+
+namespace corvane {
+
+AccountSettingsPage::AccountSettingsPage(AuthenticationRepository& authenticationRepository, UserRepository& userRepository,
+                                         std::shared_ptr<AuthenticationBloc> authenticationBloc, Router& router, QWidget* parent)
+    : SignedInPage(QStringLiteral("Quillet - Account Settings"), QStringLiteral("accountSettingsPage"), QStringLiteral("Quillet"),
+                   DashboardEntry::goesToDashboard, std::move(authenticationBloc), router, parent) {
+    auto* cards = new QWidget;
+    auto* layout = new QVBoxLayout(cards);
+    layout->setContentsMargins(0, 16, 0, 16);
+    layout->setSpacing(16);
+    _profileCard = new ProfileSettingsCard(this->authenticationBloc(), userRepository, cards);
+    _securityCard = new SecuritySettingsCard(authenticationRepository, this->authenticationBloc(), cards);
+    layout->addWidget(_profileCard);
+    layout->addWidget(_securityCard);
+    setForm(cards, columnWidth, Placement::top);
+}
+
+} // namespace corvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "domain/models/user.h"
+#include "screens/common/models/name_input.h"
+
+#include <optional>
+#include <variant>
+
+namespace corvane {
+namespace profile_settings_card_state {
+
+struct Initial {
+    User user;
+    bool operator==(const Initial&) const = default;
+};
+struct EditMode {
+    // The saved user; the inputs hold what is being typed.
+    User user;
+    SubmissionStatus status = SubmissionStatus::initial;
+    NameInput displayName;
+    NameInput firstName;
+    NameInput lastName;
+    bool isValid = false;
+    std::optional<QString> errorMessage;
+    bool operator==(const EditMode&) const = default;
+};
+
+} // namespace profile_settings_card_state
+
+using ProfileSettingsCardState = std::variant<profile_settings_card_state::Initial, profile_settings_card_state::EditMode>;
+
+// Found by argument-dependent lookup from the state holder template.
+namespace profile_settings_card_state {
+QString toString(const ProfileSettingsCardState& state);
+} // namespace profile_settings_card_state
+using profile_settings_card_state::toString;
+
+// Who the card shows when nobody is signed in.
+User placeholderUser();
+const User& userOf(const ProfileSettingsCardState& state);
+
+} // namespace corvane

@@ -1,0 +1,158 @@
+#include "screens/account_settings/profile_settings_card/name_settings.h"
+
+#include "platform/widgets/icons.h"
+#include "platform/widgets/snack_bar.h"
+#include "platform/widgets/text_field.h"
+#include "screens/account_settings/settings_card.h"
+#include "screens/common/confirm_dialog.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace corvane {
+namespace {
+
+using namespace profile_settings_card_event;
+using namespace profile_settings_card_state;
+
+const QString absentName = QStringLiteral("-");
+
+struct ShownNames {
+    NameInput displayName;
+    NameInput firstName;
+    NameInput lastName;
+};
+
+ShownNames namesOf(const ProfileSettingsCardState& state) {
+    if (const auto* editing = std::get_if<EditMode>(&state))
+        return {editing->displayName, editing->firstName, editing->lastName};
+    const User& user = userOf(state);
+    return {NameInput::dirty(user.displayName.value_or(absentName)), NameInput::dirty(user.firstName.value_or(absentName)),
+            NameInput::dirty(user.lastName.value_or(absentName))};
+}
+
+void showInput(TextField* field, const NameInput& input, const QString& label, bool editable) {
+    // Only a different text is set, so the cursor stays where the user is typing.
+    if (field->edit()->text() != input.value())
+        field->edit()->setText(input.value());
+    field->edit()->setReadOnly(!editable);
+    const auto error = input.error();
+    field->setError(error ? std::optional(message(*error, label)) : std::nullopt);
+}
+
+} // namespace
+
+NameSettings::NameSettings(std::shared_ptr<AuthenticationBloc> authenticationBloc, UserRepository& userRepository,
+                           QWidget* parent)
+    : QWidget(parent), _bloc(std::move(authenticationBloc), userRepository) {
+    setObjectName(QStringLiteral("nameSettings"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(headerRow());
+    _displayName = inputField(QStringLiteral("Display Name"), displayNameInputKey);
+    _firstName = inputField(QStringLiteral("First Name"), firstNameInputKey);
+    _lastName = inputField(QStringLiteral("Last Name"), lastNameInputKey);
+    connect(_displayName->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { _bloc.shared()->add(DisplayNameChanged{text}); });
+    connect(_firstName->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { _bloc.shared()->add(FirstNameChanged{text}); });
+    connect(_lastName->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { _bloc.shared()->add(LastNameChanged{text}); });
+    connect(_bloc.shared().get(), &BlocBase::stateChanged, this, [this] { build(_bloc.shared()->state()); });
+    build(_bloc.shared()->state());
+}
+
+QWidget* NameSettings::headerRow() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(SettingsCard::label(QStringLiteral("Name Settings"), SettingsCard::captionPixelSize, header), 1);
+    _editButton = new QToolButton(header);
+    _editButton->setObjectName(editButtonKey);
+    _editButton->setIcon(Icons::icon(Icons::Style::solid, 0xf303));
+    _editButton->setIconSize(QSize(20, 20));
+    _editButton->setAccessibleName(QStringLiteral("Edit name settings"));
+    _editButton->setToolTip(QStringLiteral("Edit name settings"));
+    _editButton->setFocusPolicy(Qt::StrongFocus);
+    connect(_editButton, &QToolButton::clicked, this, [this] { _bloc.shared()->add(EditNameSettings{}); });
+    _saveButton = new QPushButton(QStringLiteral("Save"), header);
+    _saveButton->setObjectName(saveButtonKey);
+    connect(_saveButton, &QPushButton::clicked, this, [this] { onSaveButtonPressed(); });
+    _cancelButton = new QPushButton(QStringLiteral("Cancel"), header);
+    _cancelButton->setObjectName(cancelButtonKey);
+    connect(_cancelButton, &QPushButton::clicked, this, &NameSettings::onCancelButtonPressed);
+    for (QWidget* button : {static_cast<QWidget*>(_editButton), static_cast<QWidget*>(_saveButton), static_cast<QWidget*>(_cancelButton)})
+        row->addWidget(button);
+    return header;
+}
+
+TextField* NameSettings::inputField(const QString& label, const QString& key) {
+    auto* field = new TextField(label, key, this);
+    field->setOnEnter([this] { saveWhenEnabled(); });
+    layout()->addWidget(field);
+    return field;
+}
+
+bool NameSettings::isFormChanged(const User& user, const NameInput& displayName, const NameInput& firstName,
+                                 const NameInput& lastName) {
+    return !(user.displayName == displayName.value() && user.firstName == firstName.value() && user.lastName == lastName.value());
+}
+
+bool NameSettings::enableSaveButton(const User& user, const NameInput& displayName, const NameInput& firstName,
+                                    const NameInput& lastName, bool isValid) const {
+    const bool changed = isFormChanged(user, displayName, firstName, lastName);
+    _log.fine(QStringLiteral("user.displayName: ") + user.displayName.value_or(QStringLiteral("null")));
+    _log.fine(QStringLiteral("displayName.value: ") + displayName.value());
+    _log.fine(QStringLiteral("isFormChanged: ") + (changed ? QStringLiteral("true") : QStringLiteral("false")));
+    return isValid && changed;
+}
+
+void NameSettings::build(const ProfileSettingsCardState& state) {
+    const auto* editing = std::get_if<EditMode>(&state);
+    const bool wasEditing = _saveButton->isVisibleTo(this);
+    const ShownNames names = namesOf(state);
+    showInput(_displayName, names.displayName, QStringLiteral("Display Name"), editing);
+    showInput(_firstName, names.firstName, QStringLiteral("First Name"), editing);
+    showInput(_lastName, names.lastName, QStringLiteral("Last Name"), editing);
+    _editButton->setVisible(!editing);
+    _saveButton->setVisible(editing);
+    _cancelButton->setVisible(editing);
+    if (!editing) {
+        if (wasEditing)
+            _editButton->setFocus();
+        return;
+    }
+    _saveButton->setEnabled(enableSaveButton(editing->user, names.displayName, names.firstName, names.lastName, editing->isValid));
+    if (!wasEditing)
+        _displayName->setFocus();
+    if (editing->status == SubmissionStatus::failure && editing->errorMessage)
+        SnackBar::of(this).showMessage(*editing->errorMessage);
+}
+
+void NameSettings::saveWhenEnabled() {
+    if (_saveButton->isVisible() && _saveButton->isEnabled())
+        onSaveButtonPressed();
+}
+
+QCoro::Task<> NameSettings::onSaveButtonPressed() {
+    const QPointer<NameSettings> self = this;
+    ConfirmDialog::Texts question{QStringLiteral("Save Name Settings"),
+                                  QStringLiteral("Are you sure you want to save the name settings?"), QStringLiteral("Save")};
+    auto asking = ConfirmDialog::ask(this, std::move(question));
+    const std::optional<bool> confirmed = co_await std::move(asking);
+    if (self && confirmed == true)
+        _bloc.shared()->add(SaveNameSettings{});
+}
+
+void NameSettings::onCancelButtonPressed() { _bloc.shared()->add(CancelNameSettingsEditMode{}); }
+
+void NameSettings::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && _cancelButton->isVisible()) {
+        onCancelButtonPressed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace corvane

@@ -1,0 +1,33 @@
+#include "screens/account_settings/profile_settings_card/profile_settings_card.h"
+
+#include "platform/widgets/text_field.h"
+#include "screens/account_settings/profile_settings_card/name_settings.h"
+
+#include <QVBoxLayout>
+
+namespace corvane {
+
+ProfileSettingsCard::ProfileSettingsCard(std::shared_ptr<AuthenticationBloc> authenticationBloc, UserRepository& userRepository,
+                                         QWidget* parent)
+    : SettingsCard(QStringLiteral("Profile"), QStringLiteral("profileSettingsCard"), parent),
+      _authenticationBloc(std::move(authenticationBloc)), _email(new TextField(QStringLiteral("Email"), emailInputKey, this)),
+      _nameSettings(new NameSettings(_authenticationBloc, userRepository, this)) {
+    _email->edit()->setReadOnly(true);
+    column()->addWidget(_email);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    column()->addWidget(divider);
+    column()->addWidget(_nameSettings);
+    connect(_authenticationBloc.get(), &BlocBase::stateChanged, this, &ProfileSettingsCard::showEmail);
+    showEmail();
+}
+
+void ProfileSettingsCard::showEmail() {
+    const auto* authenticated = std::get_if<authentication_state::Authenticated>(&_authenticationBloc->state());
+    const QString email = authenticated ? authenticated->user.email : QString();
+    if (_email->edit()->text() != email)
+        _email->edit()->setText(email);
+}
+
+} // namespace corvane

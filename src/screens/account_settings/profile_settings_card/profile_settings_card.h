@@ -1,0 +1,30 @@
+#pragma once
+
+#include "screens/account_settings/settings_card.h"
+#include "screens/authentication/bloc/authentication_bloc.h"
+
+namespace corvane {
+
+class NameSettings;
+class TextField;
+
+// The signed-in user's email address and names.
+class ProfileSettingsCard : public SettingsCard {
+    Q_OBJECT
+public:
+    static inline const QString emailInputKey = QStringLiteral("profileCard_email_textField");
+
+    ProfileSettingsCard(std::shared_ptr<AuthenticationBloc> authenticationBloc, UserRepository& userRepository,
+                        QWidget* parent = nullptr);
+
+    NameSettings& nameSettings() const { return *_nameSettings; }
+
+private:
+    void showEmail();
+
+    std::shared_ptr<AuthenticationBloc> _authenticationBloc;
+    TextField* _email;
+    NameSettings* _nameSettings;
+};
+
+} // namespace corvane

@@ -1,0 +1,62 @@
+#include "screens/common/signed_in_page.h"
+
+#include "platform/widgets/icons.h"
+#include "platform/widgets/router.h"
+#include "platform/widgets/scaffold.h"
+#include "screens/common/routes.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvane {
+namespace {
+
+QPushButton* drawerEntry(const QString& title, const QString& objectName, QWidget* parent) {
+    auto* entry = new QPushButton(title, parent);
+    entry->setObjectName(objectName);
+    entry->setFlat(true);
+    entry->setStyleSheet(QStringLiteral("text-align: left; padding: 12px 16px;"));
+    return entry;
+}
+
+} // namespace
+
+SignedInPage::SignedInPage(const QString& title, const QString& objectName, const QString& drawerHeader,
+                           DashboardEntry dashboardEntry, std::shared_ptr<AuthenticationBloc> authenticationBloc, Router& router, QWidget* parent)
+    : FormPage(title, objectName, parent), _authenticationBloc(std::move(authenticationBloc)) {
+    QToolButton* settings = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf013, Qt::white),
+                                                 QStringLiteral("Account settings"), settingsButtonKey);
+    connect(settings, &QToolButton::clicked, this, [&router] { router.go(AccountSettingsPageRoute::location); });
+    QToolButton* logout = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf2f5, Qt::white),
+                                               QStringLiteral("Sign out"), logoutButtonKey);
+    connect(logout, &QToolButton::clicked, this, [this] { _authenticationBloc->add(LogoutRequested{}); });
+    scaffold().setDrawer(buildDrawer(drawerHeader, dashboardEntry, router));
+}
+
+QWidget* SignedInPage::buildDrawer(const QString& header, DashboardEntry dashboardEntry, Router& router) {
+    auto* drawer = new QWidget;
+    drawer->setObjectName(QStringLiteral("drawer"));
+    drawer->setAttribute(Qt::WA_StyledBackground);
+    drawer->setStyleSheet(QStringLiteral("#drawer { background: white; border-right: 1px solid #bdbdbd; }"));
+    auto* layout = new QVBoxLayout(drawer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* headerLabel = new QLabel(header, drawer);
+    headerLabel->setObjectName(QStringLiteral("drawerHeader"));
+    headerLabel->setStyleSheet(QStringLiteral("background: #2196f3; color: white; font-size: 22px; padding: 48px 16px 16px 16px;"));
+    layout->addWidget(headerLabel);
+    QPushButton* dashboard = drawerEntry(QStringLiteral("Dashboard"), drawerDashboardKey, drawer);
+    connect(dashboard, &QPushButton::clicked, this, [this, dashboardEntry, &router] {
+        if (dashboardEntry == DashboardEntry::closesDrawer)
+            scaffold().closeDrawer();
+        else
+            router.go(DashboardPageRoute::location);
+    });
+    layout->addWidget(dashboard);
+    layout->addWidget(drawerEntry(QStringLiteral("Not Yet implemented"), drawerNotYetImplementedKey, drawer));
+    layout->addStretch(1);
+    return drawer;
+}
+
+} // namespace corvane
