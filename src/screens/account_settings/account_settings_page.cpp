@@ -1,5 +1,6 @@
 #include "screens/account_settings/account_settings_page.h"
 
+#include "screens/account_settings/profile_settings_card/name_settings.h"
 #include "screens/account_settings/profile_settings_card/profile_settings_card.h"
 #include "screens/account_settings/security_settings_card/security_settings_card.h"
 
@@ -19,6 +20,7 @@ AccountSettingsPage::AccountSettingsPage(AuthenticationRepository& authenticatio
     _securityCard = new SecuritySettingsCard(authenticationRepository, this->authenticationBloc(), cards);
     layout->addWidget(_profileCard);
     layout->addWidget(_securityCard);
+    cards->setFocusProxy(&_profileCard->nameSettings());
     setForm(cards, columnWidth, Placement::top);
 }
 

@@ -61,6 +61,8 @@ NameSettings::NameSettings(std::shared_ptr<AuthenticationBloc> authenticationBlo
     connect(_lastName->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { _bloc.shared()->add(LastNameChanged{text}); });
     connect(_bloc.shared().get(), &BlocBase::stateChanged, this, [this] { build(_bloc.shared()->state()); });
     build(_bloc.shared()->state());
+    // Coming to the page, the keyboard starts at the edit button.
+    setFocusProxy(_editButton);
 }
 
 QWidget* NameSettings::headerRow() {
@@ -124,8 +126,12 @@ void NameSettings::build(const ProfileSettingsCardState& state) {
         return;
     }
     _saveButton->setEnabled(enableSaveButton(editing->user, names.displayName, names.firstName, names.lastName, editing->isValid));
-    if (!wasEditing)
+    if (!wasEditing) {
         _displayName->setFocus();
+        // The focus left the hidden edit button by Tab, which selects a field's text; typing must
+        // not replace a saved name unasked.
+        _displayName->edit()->end(false);
+    }
     if (editing->status == SubmissionStatus::failure && editing->errorMessage)
         SnackBar::of(this).showMessage(*editing->errorMessage);
 }

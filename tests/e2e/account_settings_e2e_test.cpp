@@ -1,0 +1,72 @@
+#include "end_to_end_fixture.h"
+
+#include "screens/account_settings/account_settings_page.h"
+#include "screens/account_settings/profile_settings_card/name_settings.h"
+#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list.h"
+#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list_model.h"
+#include "screens/common/confirm_dialog.h"
+
+#include <QListView>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+// From the dashboard to the account settings with the keyboard alone.
+void openSettingsByKeyboard(App& app) {
+    ASSERT_TRUE(AppHarness::reaches(app, DashboardPageRoute::location));
+    for (int tabs = 0; tabs < 5 && QApplication::focusWidget() &&
+                       QApplication::focusWidget()->objectName() != SignedInPage::settingsButtonKey;
+         ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), SignedInPage::settingsButtonKey);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(AppHarness::reaches(app, AccountSettingsPageRoute::location));
+}
+
+QString firstNameShown(App& app) {
+    auto* field = AppHarness::find<QLineEdit>(app, NameSettings::firstNameInputKey);
+    return field ? field->text() : QString();
+}
+
+} // namespace
+
+TEST_F(EndToEnd, FirstNameChangedInTheSettingsStaysAfterARestart) {
+    auto first = startApp();
+    signIn(*first, vetEmail, vetPassword);
+    openSettingsByKeyboard(*first);
+    const QString sid = QString::fromStdString(decodeClaims(*stored(AuthenticationRepository::refreshTokenKey)).at("sid"));
+    auto* list = AppHarness::find<QListView>(*first, AuthSessionList::listKey);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 1; }));
+    auto* sessions = qobject_cast<AuthSessionListModel*>(list->model());
+    EXPECT_EQ(sessions->rowOf(sid), 0);
+    EXPECT_TRUE(sessions->index(0).data(AuthSessionListModel::TitleRole).toString().endsWith(QStringLiteral(" (Current Session)")));
+
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == NameSettings::editButtonKey; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget()->objectName() == NameSettings::displayNameInputKey; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* firstName = QApplication::focusWidget();
+    ASSERT_EQ(firstName->objectName(), NameSettings::firstNameInputKey);
+    QTest::keyClick(firstName, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(firstName, QStringLiteral("Veronika"));
+    drain();
+    QTest::keyClick(firstName, Qt::Key_Return);
+    ConfirmDialog* question = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (question = first->window().findChild<ConfirmDialog*>()) != nullptr; }));
+    QTest::keyClick(question->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return AppHarness::find<QToolButton>(*first, NameSettings::editButtonKey)->isVisible(); }));
+    EXPECT_EQ(firstNameShown(*first), QStringLiteral("Veronika"));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto* signedIn = std::get_if<authentication_state::Authenticated>(&first->authenticationBloc()->state());
+        return signedIn && signedIn->user.firstName == QStringLiteral("Veronika");
+    })) << "the signed-in user follows the saved names";
+    first.reset();
+
+    auto second = startApp();
+    openSettingsByKeyboard(*second);
+    EXPECT_EQ(firstNameShown(*second), QStringLiteral("Veronika"));
+}
