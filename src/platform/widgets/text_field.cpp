@@ -38,6 +38,13 @@ TextField::TextField(const QString& label, const QString& controlKey, QWidget* p
     setFocusProxy(_edit);
 }
 
+void TextField::setReadOnly(bool readOnly) {
+    _edit->setReadOnly(readOnly);
+    QPalette colours = _edit->palette();
+    colours.setColor(QPalette::Base, palette().color(readOnly ? QPalette::Window : QPalette::Base));
+    _edit->setPalette(colours);
+}
+
 void TextField::setBusy(bool busy) {
     if (!_progress) {
         if (!busy)

@@ -19,6 +19,8 @@ public:
 
     QLineEdit* edit() const { return _edit; }
     void setTextHidden(bool hidden) { _edit->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal); }
+    // A read-only field takes the window's colour, so that it does not invite typing.
+    void setReadOnly(bool readOnly);
     void setError(const std::optional<QString>& error);
     // A small progress indicator at the right end of the field, while something about its value runs.
     void setBusy(bool busy);

@@ -39,7 +39,7 @@ void showInput(TextField* field, const NameInput& input, const QString& label, b
     // Only a different text is set, so the cursor stays where the user is typing.
     if (field->edit()->text() != input.value())
         field->edit()->setText(input.value());
-    field->edit()->setReadOnly(!editable);
+    field->setReadOnly(!editable);
     const auto error = input.error();
     field->setError(error ? std::optional(message(*error, label)) : std::nullopt);
 }

@@ -12,7 +12,7 @@ ProfileSettingsCard::ProfileSettingsCard(std::shared_ptr<AuthenticationBloc> aut
     : SettingsCard(QStringLiteral("Profile"), QStringLiteral("profileSettingsCard"), parent),
       _authenticationBloc(std::move(authenticationBloc)), _email(new TextField(QStringLiteral("Email"), emailInputKey, this)),
       _nameSettings(new NameSettings(_authenticationBloc, userRepository, this)) {
-    _email->edit()->setReadOnly(true);
+    _email->setReadOnly(true);
     column()->addWidget(_email);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
