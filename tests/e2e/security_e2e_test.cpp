@@ -92,6 +92,7 @@ TEST_F(SecurityEndToEnd, SigningOutTheOthersLeavesOnlyThisSession) {
 
 TEST_F(SecurityEndToEnd, ChangedPasswordSignsOutAndOnlyTheNewOneSignsIn) {
     const QString newPassword = QStringLiteral("FreshPassword9");
+    const ScopedLogCapture capture;
     showCard();
     ASSERT_TRUE(lists(1));
     QTest::mouseClick(card->findChild<QToolButton*>(SecuritySettingsCard::editPasswordButtonKey), Qt::LeftButton);
@@ -109,5 +110,7 @@ TEST_F(SecurityEndToEnd, ChangedPasswordSignsOutAndOnlyTheNewOneSignsIn) {
     delete card;
     signIn(*app, vetEmail, newPassword);
     EXPECT_TRUE(reaches(*app, QStringLiteral("/")));
-    EXPECT_EQ(devserver.output().find(newPassword.toStdString()), std::string::npos);
+    for (const LogRecord& record : capture->records())
+        for (const QString& secret : {vetPassword, newPassword})
+            EXPECT_FALSE(record.message.contains(secret)) << record.message.toStdString();
 }

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 using namespace corvane;
@@ -173,9 +175,19 @@ TEST_F(SessionsFixture, ListsMostRecentFirstAndMarksOnlyTheCurrentSession) {
 
 TEST_F(SessionsFixture, TimeTextsFollowTheClock) {
     showCardWith(listOf({session("s1", QDateTime::currentMSecsSinceEpoch())}));
-    EXPECT_EQ(model().index(0).data(AuthSessionListModel::LastUsedRole).toString(), QStringLiteral("now"));
+    const auto lastUsed = [&] { return model().index(0).data(AuthSessionListModel::LastUsedRole).toString(); };
+    EXPECT_EQ(lastUsed(), QStringLiteral("now"));
+    auto* clock = card->findChild<QTimer*>(AuthSessionList::clockKey);
+    ASSERT_NE(clock, nullptr);
+    EXPECT_TRUE(clock->isActive());
+    EXPECT_EQ(clock->intervalAsDuration(), Ms(1min));
+    // A faster clock than a minute, so that the test need not wait one.
+    clock->start(50ms);
+    QSignalSpy changes(&model(), &QAbstractItemModel::dataChanged);
+    EXPECT_TRUE(waitUntil([&] { return lastUsed() == QStringLiteral("a second ago"); }));
+    EXPECT_FALSE(changes.isEmpty());
     model().setNow(Ms(QDateTime::currentMSecsSinceEpoch()) + 2min);
-    EXPECT_EQ(model().index(0).data(AuthSessionListModel::LastUsedRole).toString(), QStringLiteral("2 minutes ago"));
+    EXPECT_EQ(lastUsed(), QStringLiteral("2 minutes ago"));
 }
 
 TEST_F(SessionsFixture, AnEmptyListIsShownAsAList) {
@@ -251,8 +263,9 @@ TEST_F(SessionsFixture, DeleteKeyAsksAndOnlyOkDeletesThenReloads) {
         ASSERT_TRUE(waitUntil([&] { return capture->messagesOf(QStringLiteral("AuthSessionCard")).contains(QString::fromUtf8(c.logged)); }))
             << c.name;
         pump(30ms);
-        if (std::string_view(c.name) != "ok")
+        if (std::string_view(c.name) != "ok") {
             EXPECT_TRUE(server.requestsTo(QStringLiteral("/auth/sessions/s2")).isEmpty()) << c.name;
+        }
     }
     ASSERT_TRUE(waitUntil([&] { return model().rowCount() == 1 && !question(); }));
     // As the window manager does once the dialog is gone; offscreen nothing does it.

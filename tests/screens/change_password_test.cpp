@@ -129,6 +129,7 @@ TEST_F(ChangePasswordFixture, RefusalThenLostConnectionKeepTheDialogOpen) {
     fill(current, strong, strong);
     for (const Step& step : refusedThenDown) {
         server.on("POST", changePassword, step.answer);
+        SnackBar::of(&window).hide();
         QTest::mouseClick(save(), Qt::LeftButton);
         ASSERT_TRUE(settles());
         ASSERT_TRUE(dialog);
@@ -154,15 +155,24 @@ TEST_F(ChangePasswordFixture, LostConnectionFirstShowsTheFallback) {
 
 TEST_F(ChangePasswordFixture, OnePressOneChangeThenSignedOut) {
     server.on("POST", changePassword, CannedResponse::json(201, "").held());
-    fill(current, strong, strong);
     const ScopedLogCapture capture;
-    QTest::mouseClick(save(), Qt::LeftButton);
-    drain();
+    typeInto(field(ChangePasswordDialog::currentPasswordInputKey), current);
+    typeInto(field(ChangePasswordDialog::newPasswordInputKey), strong);
+    // Enter right behind the last keystroke, before the event loop ran: judged on what was typed.
+    QTest::keyClicks(field(ChangePasswordDialog::confirmPasswordInputKey), strong);
+    QTest::keyClick(field(ChangePasswordDialog::confirmPasswordInputKey), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
     EXPECT_TRUE(dialog->findChild<QWidget*>(ChangePasswordDialog::progressIndicatorKey)->isVisible());
     dialog->bloc()->add(Submitted{});
+    QTest::mouseClick(save(), Qt::LeftButton);
     QTest::keyClick(field(ChangePasswordDialog::confirmPasswordInputKey), Qt::Key_Return);
+    typeInto(field(ChangePasswordDialog::newPasswordInputKey), QStringLiteral("x"));
+    EXPECT_TRUE(dialog->findChild<QWidget*>(ChangePasswordDialog::progressIndicatorKey)->isVisible())
+        << "typing does not hide that the change is on its way";
+    QTest::keyClick(field(ChangePasswordDialog::newPasswordInputKey), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->findChild<QPushButton*>(ChangePasswordDialog::cancelButtonKey)->isEnabled());
     pump(std::chrono::milliseconds(50));
+    ASSERT_TRUE(dialog) << "closing now would drop the sign-out the answer brings";
     ASSERT_EQ(server.requestsTo(changePassword).size(), 1);
     EXPECT_EQ(server.requestsTo(changePassword)[0].body,
               QByteArray(R"({"currentPassword":"OldPassword1","newPassword":"NewPassword2","confirmPassword":"NewPassword2"})"));

@@ -352,6 +352,13 @@ TEST_F(AccountSettingsFixture, AFailedSaveSaysSoAndKeepsWhatWasTyped) {
     EXPECT_EQ(names(), QStringList({"Doc", "Anna", "Lee"}));
     EXPECT_TRUE(saveButton()->isVisible());
     EXPECT_FALSE(field(NameSettings::firstNameInputKey)->isReadOnly());
+
+    snackBar.hide();
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return question() && question()->isVisible(); }));
+    QTest::mouseClick(question()->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return snackBar.isVisible(); })) << "a second failure is told again";
+    EXPECT_EQ(puts(), 2);
 }
 
 TEST_F(AccountSettingsFixture, TheDrawerLeadsToTheDashboardAndTheOtherEntryDoesNothing) {
@@ -364,4 +371,16 @@ TEST_F(AccountSettingsFixture, TheDrawerLeadsToTheDashboardAndTheOtherEntryDoesN
     EXPECT_EQ(router->location(), QStringLiteral("/account-settings"));
     QTest::mouseClick(page->findChild<QPushButton*>(SignedInPage::drawerDashboardKey), Qt::LeftButton);
     EXPECT_EQ(router->location(), QStringLiteral("/"));
+}
+
+TEST_F(AccountSettingsFixture, TheSettingsActionKeepsAnEditOnTheSettingsPage) {
+    signIn();
+    open();
+    edit();
+    typeInto(field(NameSettings::lastNameInputKey), QStringLiteral("x"));
+    const QPointer<AccountSettingsPage> shown = page;
+    QTest::mouseClick(page->findChild<QToolButton*>(SignedInPage::settingsButtonKey), Qt::LeftButton);
+    drain();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(names()[2], QStringLiteral("Leex"));
 }

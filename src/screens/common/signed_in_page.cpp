@@ -27,7 +27,11 @@ SignedInPage::SignedInPage(const QString& title, const QString& objectName, cons
     : FormPage(title, objectName, parent), _authenticationBloc(std::move(authenticationBloc)) {
     QToolButton* settings = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf013, Qt::white),
                                                  QStringLiteral("Account settings"), settingsButtonKey);
-    connect(settings, &QToolButton::clicked, this, [&router] { router.go(AccountSettingsPageRoute::location); });
+    // On the settings page itself it stays: going there again would drop what is being edited.
+    connect(settings, &QToolButton::clicked, this, [&router] {
+        if (router.location() != AccountSettingsPageRoute::location)
+            router.go(AccountSettingsPageRoute::location);
+    });
     QToolButton* logout = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf2f5, Qt::white),
                                                QStringLiteral("Sign out"), logoutButtonKey);
     connect(logout, &QToolButton::clicked, this, [this] { _authenticationBloc->add(LogoutRequested{}); });

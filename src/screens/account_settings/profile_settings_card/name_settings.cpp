@@ -137,8 +137,14 @@ void NameSettings::build(const ProfileSettingsCardState& state) {
 }
 
 void NameSettings::saveWhenEnabled() {
-    if (_saveButton->isVisible() && _saveButton->isEnabled())
-        onSaveButtonPressed();
+    // Queued behind the change of the last keystroke, so that the button shows what was typed.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (_saveButton->isVisible() && _saveButton->isEnabled())
+                onSaveButtonPressed();
+        },
+        Qt::QueuedConnection);
 }
 
 QCoro::Task<> NameSettings::onSaveButtonPressed() {

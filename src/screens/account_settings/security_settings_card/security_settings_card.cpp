@@ -65,7 +65,7 @@ void SecuritySettingsCard::onRefreshButtonPressed() { _bloc.shared()->add(auth_s
 void SecuritySettingsCard::enableSignOutOthers(const AuthSessionListState& state) {
     const auto* loaded = std::get_if<auth_session_list_state::Loaded>(&state);
     const bool othersShown = loaded && std::any_of(loaded->authSessions.cbegin(), loaded->authSessions.cend(),
-                                                   [&](const SessionInfoResponse& s) { return s.id != loaded->currentSessionId; });
+                                                   [&](const SessionInfoResponse& s) { return s.id && *s.id != loaded->currentSessionId; });
     _signOutOthers->setEnabled(othersShown);
 }
 

@@ -99,6 +99,11 @@ const EditMode& ProfileSettingsCardBloc::editMode(const char* errorOutside) cons
     return *editing;
 }
 
+// One confirmed save at a time: a second one would send the same names again.
+Concurrency ProfileSettingsCardBloc::concurrencyOf(const ProfileSettingsCardEvent& event) const {
+    return std::holds_alternative<SaveNameSettings>(event) ? Concurrency::ignoreWhileBusy : Concurrency::concurrent;
+}
+
 void ProfileSettingsCardBloc::_onEditNameSettings() {
     const User user = userOf(state());
     log().info(QStringLiteral("Editing name settings"));
@@ -131,6 +136,13 @@ QCoro::Task<> ProfileSettingsCardBloc::_onSaveNameSettings() {
     edited.lastName = editing.lastName.value();
     if (!editing.isValid)
         co_return;
+    if (editing.status == SubmissionStatus::failure) {
+        // A new try clears the last failure, so that a failure of this one is told again.
+        EditMode retrying = editing;
+        retrying.status = SubmissionStatus::initial;
+        retrying.errorMessage.reset();
+        emit(std::move(retrying));
+    }
     try {
         auto updating = _userRepository.updateUser(edited.toUpdateDto());
         const User stored = co_await std::move(updating);

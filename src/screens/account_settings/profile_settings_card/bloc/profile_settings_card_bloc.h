@@ -16,6 +16,7 @@ public:
 
 protected:
     QCoro::Task<> handle(ProfileSettingsCardEvent event) override;
+    Concurrency concurrencyOf(const ProfileSettingsCardEvent& event) const override;
 
 private:
     void _onEditNameSettings();

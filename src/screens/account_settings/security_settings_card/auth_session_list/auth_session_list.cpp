@@ -13,7 +13,7 @@ namespace corvane {
 
 AuthSessionList::AuthSessionList(std::shared_ptr<AuthSessionListBloc> bloc, QWidget* parent)
     : QStackedWidget(parent), _bloc(std::move(bloc)), _model(new AuthSessionListModel(this)), _list(new QListView(this)),
-      _cards(new AuthSessionCard(_bloc, _list)) {
+      _cards(new AuthSessionCard(_bloc, _list)), _clock(new QTimer(this)) {
     auto* progress = new QWidget(this);
     progress->setObjectName(progressIndicatorKey);
     auto* progressLayout = new QVBoxLayout(progress);
@@ -36,8 +36,9 @@ AuthSessionList::AuthSessionList(std::shared_ptr<AuthSessionListBloc> bloc, QWid
     addWidget(_list);
     setFocusProxy(_list);
 
-    _clock.setInterval(timeTextRefresh);
-    connect(&_clock, &QTimer::timeout, this,
+    _clock->setObjectName(clockKey);
+    _clock->setInterval(timeTextRefresh);
+    connect(_clock, &QTimer::timeout, this,
             [this] { _model->setNow(std::chrono::milliseconds(QDateTime::currentMSecsSinceEpoch())); });
     connect(_bloc.get(), &BlocBase::stateChanged, this, [this] { follow(_bloc->state()); });
     follow(_bloc->state());
@@ -49,14 +50,19 @@ bool AuthSessionList::holdsFocus() const { return _list->window()->focusWidget()
 void AuthSessionList::follow(const AuthSessionListState& state) {
     const auto* loaded = std::get_if<auth_session_list_state::Loaded>(&state);
     if (!loaded) {
-        // Hiding the list moves the focus away; it comes back with the reloaded list.
-        _focusBeforeLoading = _focusBeforeLoading || holdsFocus();
-        _clock.stop();
+        _clock->stop();
+        const bool listHadFocus = holdsFocus();
         setCurrentIndex(0);
         setFixedHeight(AuthSessionCard::rowHeight * 2);
+        // Hiding the list moves the focus on; it comes back with the list unless the user moved it.
+        if (listHadFocus) {
+            _focusLeftTheList = true;
+            _focusWhileLoading = _list->window()->focusWidget();
+        }
         return;
     }
-    const bool hadFocus = std::exchange(_focusBeforeLoading, false) || holdsFocus();
+    const bool focusBack = std::exchange(_focusLeftTheList, false) && _list->window()->focusWidget() == _focusWhileLoading;
+    const bool hadFocus = focusBack || holdsFocus();
     _model->setSessions(*loaded);
     const auto rows = std::clamp<qsizetype>(loaded->authSessions.size(), 1, visibleRows);
     setFixedHeight(int(rows) * AuthSessionCard::rowHeight);
@@ -65,7 +71,7 @@ void AuthSessionList::follow(const AuthSessionListState& state) {
         _list->setCurrentIndex(_model->index(0));
     if (hadFocus)
         _list->setFocus();
-    _clock.start();
+    _clock->start();
 }
 
 bool AuthSessionList::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 #include "screens/account_settings/security_settings_card/auth_session_list/bloc/auth_session_list_bloc.h"
 
 #include <QStackedWidget>
+#include <QPointer>
 #include <QTimer>
 
 class QListView;
@@ -20,6 +21,7 @@ class AuthSessionList : public QStackedWidget {
 public:
     static inline const QString listKey = QStringLiteral("authSessionList");
     static inline const QString progressIndicatorKey = QStringLiteral("authSessionList_progressIndicator");
+    static inline const QString clockKey = QStringLiteral("authSessionList_clock");
     static constexpr int visibleRows = 5;
     static constexpr std::chrono::minutes timeTextRefresh{1};
 
@@ -40,8 +42,10 @@ private:
     AuthSessionListModel* _model;
     QListView* _list;
     AuthSessionCard* _cards;
-    QTimer _clock;
-    bool _focusBeforeLoading = false;
+    QTimer* _clock;
+    // Where the focus went when the list was hidden for a reload, if it was in the list.
+    QPointer<QWidget> _focusWhileLoading;
+    bool _focusLeftTheList = false;
 };
 
 } // namespace corvane

@@ -78,6 +78,7 @@ TextField* ChangePasswordDialog::addField(const QString& label, const QString& k
 QLayout* ChangePasswordDialog::buttonRow() {
     auto* row = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    _cancelButton = cancel;
     cancel->setObjectName(cancelButtonKey);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     _saveButton = new BusyButton(QStringLiteral("Save"), saveButtonKey, progressIndicatorKey, this);
@@ -107,8 +108,21 @@ void ChangePasswordDialog::build(const ChangePasswordDialogState& state) {
     _currentPassword->setError(errors[0]);
     _newPassword->setError(errors[1]);
     _confirmPassword->setError(errors[2]);
+    // Typing during a change sets the status back to initial; the change is still on its way.
+    if (state.status == SubmissionStatus::inProgress)
+        _submitting = true;
+    else if (state.status == SubmissionStatus::success || state.status == SubmissionStatus::failure)
+        _submitting = false;
     _saveButton->setButtonEnabled(state.isValid);
-    _saveButton->setBusy(state.status == SubmissionStatus::inProgress);
+    _saveButton->setBusy(_submitting);
+    _cancelButton->setEnabled(!_submitting);
+}
+
+// Closing while a change is on its way would drop its answer, and with it the sign-out that a
+// changed password needs.
+void ChangePasswordDialog::reject() {
+    if (!_submitting)
+        QDialog::reject();
 }
 
 void ChangePasswordDialog::listen(const ChangePasswordDialogState& state) {
@@ -124,8 +138,14 @@ void ChangePasswordDialog::listen(const ChangePasswordDialogState& state) {
 }
 
 void ChangePasswordDialog::submitWhenValid() {
-    if (_bloc.shared()->state().isValid)
-        _bloc.shared()->add(Submitted{});
+    // Queued behind the change of the last keystroke, so that validity is judged on what was typed.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (_bloc.shared()->state().isValid)
+                _bloc.shared()->add(Submitted{});
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace corvane

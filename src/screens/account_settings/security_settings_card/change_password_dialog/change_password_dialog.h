@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+class QPushButton;
+
 namespace corvane {
 
 class BusyButton;
@@ -32,6 +34,7 @@ public:
                                       std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent);
 
     const std::shared_ptr<ChangePasswordDialogBloc>& bloc() const { return _bloc.shared(); }
+    void reject() override;
 
 private:
     ChangePasswordDialog(AuthenticationRepository& authenticationRepository,
@@ -50,6 +53,8 @@ private:
     TextField* _newPassword = nullptr;
     TextField* _confirmPassword = nullptr;
     BusyButton* _saveButton = nullptr;
+    QPushButton* _cancelButton = nullptr;
+    bool _submitting = false;
 };
 
 } // namespace corvane
