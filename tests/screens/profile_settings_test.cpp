@@ -278,12 +278,16 @@ TEST_F(AccountSettingsFixture, NobodySignedInShowsThePlaceholder) {
 TEST_F(AccountSettingsFixture, SaveFollowsChangesAndValidity) {
     signIn();
     open();
+    const ScopedLogCapture capture;
     edit();
     EXPECT_TRUE(field(NameSettings::displayNameInputKey)->hasFocus());
     EXPECT_FALSE(saveButton()->isEnabled()) << "unchanged";
+    EXPECT_EQ(capture->messagesOf(QStringLiteral("NameSettings")),
+              QStringList({"user.displayName: Doc", "displayName.value: Doc", "isFormChanged: false"}));
     QLineEdit* first = field(NameSettings::firstNameInputKey);
     typeInto(first, QStringLiteral("e"));
     EXPECT_TRUE(saveButton()->isEnabled());
+    EXPECT_EQ(capture->messagesOf(QStringLiteral("NameSettings")).last(), QStringLiteral("isFormChanged: true"));
     QTest::keyClick(first, Qt::Key_Backspace);
     drain();
     EXPECT_FALSE(saveButton()->isEnabled()) << "typed back to the saved value";
