@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <httplib.h>
 #include <optional>
 #include <pthread.h>
@@ -27,6 +28,18 @@ constexpr std::int64_t maxTtlSeconds = 10LL * 365 * 24 * 3600;
 
 constexpr const char* usage = "usage: corvane-devserver [--port N] [--db PATH] [--reset] [--access-ttl SECONDS]\n"
                               "                         [--refresh-ttl SECONDS] [--feed-version X.Y.Z]\n";
+constexpr const char* help =
+    "The development backend of Corvane: the authentication and user services and the update feed on\n"
+    "one port of 127.0.0.1, with demo accounts, an SQLite database and an outbox file beside it.\n"
+    "\n"
+    "  --port N               port to listen on (default 8787; 0 picks a free one)\n"
+    "  --db PATH              database file (default ~/.local/share/corvane-devserver/devserver.sqlite)\n"
+    "  --reset                start from an empty database with the demo accounts\n"
+    "  --access-ttl SECONDS   lifetime of access tokens (default 300)\n"
+    "  --refresh-ttl SECONDS  lifetime of refresh tokens (default 1800)\n"
+    "  --feed-version X.Y.Z   version the update feed announces (default 0.1.0)\n"
+    "  -h, --help             show this help and exit\n"
+    "  -v, --version          show the version and exit\n";
 
 struct Options {
     int port = 8787;
@@ -182,9 +195,20 @@ int serve(const Options& options) {
 int main(int argc, char** argv) {
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
+            std::cout << usage << '\n' << help;
+            return 0;
+        }
+        if (argument == "-v" || argument == "--version") {
+            std::cout << "corvane-devserver " << CORVANE_VERSION << '\n';
+            return 0;
+        }
+    }
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        std::cerr << usage;
+        std::cerr << "corvane-devserver: unknown option or bad value\n" << usage << "Try 'corvane-devserver --help' for the options.\n";
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);

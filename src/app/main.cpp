@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/command_line.h"
 #include "app/first_paint_exit.h"
 #include "platform/dot_env.h"
 #include "platform/widgets/icons.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <cstdio>
 
 using namespace corvane;
 using namespace std::chrono_literals;
@@ -49,12 +51,25 @@ QCoro::Task<> warnIfSecureStorageUnavailable(QWidget* window) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (const auto answer = command_line::earlyAnswer(argc, argv)) {
+        std::fputs(qPrintable(answer->text), stdout);
+        return 0;
+    }
     // Before the application object, so that Qt's warnings while it starts have the one format too.
     logging::attachConsole();
     logging::routeQtMessages();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    const command_line::Request request = command_line::read(QApplication::arguments());
+    if (const auto* refusal = std::get_if<command_line::Refusal>(&request)) {
+        std::fputs(qPrintable(refusal->text), stderr);
+        return 2;
+    }
+    if (const auto* answer = std::get_if<command_line::Answer>(&request)) {
+        std::fputs(qPrintable(answer->text), stdout);
+        return 0;
+    }
     if (const QString page = qEnvironmentVariable("CORVANE_EXIT_AFTER_FIRST_PAINT_OF"); !page.isEmpty())
         application.installEventFilter(new FirstPaintExit(page, &application));
     const Logger log("Main");
