@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     }
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        std::cerr << "corvane-devserver: unknown option or bad value\n" << usage << "Try 'corvane-devserver --help' for the options.\n";
+        std::cerr << usage << "corvane-devserver: unknown option or bad value; try 'corvane-devserver --help'.\n";
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
