@@ -3,7 +3,8 @@
 # backend stops when the window closes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+# Only what this runs: the tests are built by the test command.
+scripts/setup.sh corvane corvane-devserver
 
 port=$(sed -n 's|^AUTH_API_URL=http://127.0.0.1:\([0-9]*\).*|\1|p' .env)
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the build and test dependencies, fetches the icon fonts and builds everything.
+# Installs the build and test dependencies, fetches the icon fonts and builds the given targets, or
+# everything when none is given: scripts/setup.sh [TARGET...]
 # Idempotent and unattended; run as root or as a user with sudo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,4 +37,4 @@ if [ ! -f "$fonts/fa-solid-900.ttf" ]; then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j2
+cmake --build build -j2 ${1:+--target "$@"}
