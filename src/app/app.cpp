@@ -3,11 +3,20 @@
 #include "app/app_routes.h"
 #include "platform/overloaded.h"
 
+#include <QSettings>
+
 namespace corvane {
 
 using namespace authentication_state;
 
 App::App(const DotEnv& env, QString storageService) : _env(env), _storageService(std::move(storageService)) {}
+
+// The window comes back where it was left.
+App::~App() {
+    if (_window)
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("corvane"), _storageService)
+            .setValue(QStringLiteral("window/geometry"), _window->saveGeometry());
+}
 
 AuthenticationRepository& App::authenticationRepository() {
     if (!_authenticationRepository)
@@ -51,7 +60,9 @@ QMainWindow& App::window() {
         _window->setObjectName(QStringLiteral("mainWindow"));
         _window->setWindowTitle(QStringLiteral("Corvane"));
         _window->setMinimumSize(800, 600);
-        _window->resize(1024, 720);
+        const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("corvane"), _storageService);
+        if (!_window->restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray()))
+            _window->resize(1024, 720);
         _window->setCentralWidget(appRouter.view());
         appRouter.start();
     }

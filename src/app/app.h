@@ -17,8 +17,12 @@ namespace corvane {
 // router's pages in the main window.
 class App {
 public:
-    // storageService names the keychain entries; tests give each run its own.
+    // storageService names the keychain entries and the file that keeps the window's place
+    // (~/.config/corvane/<name>.ini); tests give each run its own.
     explicit App(const DotEnv& env, QString storageService = QStringLiteral("corvane"));
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
 
     AuthenticationRepository& authenticationRepository();
     UserRepository& userRepository();

@@ -41,6 +41,19 @@ public:
 
 } // namespace
 
+TEST_F(AppFixture, TheWindowComesBackWhereItWasLeft) {
+    app().show();
+    EXPECT_EQ(app().window().size(), QSize(1024, 720)) << "the first start";
+    // Settled first: an application taken down while it still reads the keychain is another test.
+    ASSERT_TRUE(reaches(QStringLiteral("/login")));
+    app().window().setGeometry(40, 50, 900, 650);
+    const QRect left = app().window().geometry();
+    _app.reset();
+    app().show();
+    EXPECT_EQ(app().window().geometry(), left);
+    EXPECT_TRUE(reaches(QStringLiteral("/login")));
+}
+
 TEST_F(AppFixture, WithoutTokensTheSplashPageLeadsToLogin) {
     const ScopedLogCapture capture;
     app().show();

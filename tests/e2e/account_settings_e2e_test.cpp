@@ -16,6 +16,13 @@ namespace {
 // From the dashboard to the account settings with the keyboard alone.
 void openSettingsByKeyboard(App& app) {
     ASSERT_TRUE(AppHarness::reaches(app, DashboardPageRoute::location));
+    // Signed in to the end (the dashboard shows the user's id), and the router's debounced
+    // refresh is past, so the page the keys go to stays.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto* label = AppHarness::find<QLabel>(app, DashboardPage::userIdKey);
+        return label && !label->text().endsWith(QStringLiteral("null"));
+    }));
+    pump(std::chrono::milliseconds(400));
     for (int tabs = 0; tabs < 5 && QApplication::focusWidget() &&
                        QApplication::focusWidget()->objectName() != SignedInPage::settingsButtonKey;
          ++tabs)
