@@ -43,6 +43,13 @@ public:
         ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<authentication_state::Authenticated>(authenticationBloc->state()); }));
     }
 
+    qsizetype puts() const {
+        qsizetype count = 0;
+        for (const RecordedRequest& request : server.requestsTo(profilePath))
+            count += request.method == "PUT";
+        return count;
+    }
+
     std::shared_ptr<AuthenticationBloc> authenticationBloc = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
 };
 
@@ -56,12 +63,6 @@ public:
         bloc->add(std::move(event));
         drain();
         pump(20ms);
-    }
-    qsizetype puts() const {
-        qsizetype count = 0;
-        for (const RecordedRequest& request : server.requestsTo(profilePath))
-            count += request.method == "PUT";
-        return count;
     }
     qsizetype gets() const { return server.requestsTo(profilePath).size() - puts(); }
 
@@ -235,12 +236,6 @@ public:
     void edit() {
         QTest::mouseClick(editButton(), Qt::LeftButton);
         drain();
-    }
-    qsizetype puts() const {
-        qsizetype count = 0;
-        for (const RecordedRequest& request : server.requestsTo(profilePath))
-            count += request.method == "PUT";
-        return count;
     }
 
     std::unique_ptr<Router> router;

@@ -1,6 +1,5 @@
 #include "screens/account_settings/editable_list_tile.h"
 
-#include "platform/widgets/icons.h"
 #include "screens/account_settings/settings_card.h"
 
 #include <QHBoxLayout>
@@ -24,13 +23,7 @@ EditableListTile::EditableListTile(const QString& title, const QString& value, c
     texts->addWidget(valueLabel);
     row->addLayout(texts, 1);
 
-    auto* edit = new QToolButton(this);
-    edit->setObjectName(editButtonKey);
-    edit->setIcon(Icons::icon(Icons::Style::solid, 0xf303));
-    edit->setIconSize(QSize(20, 20));
-    edit->setAccessibleName(QStringLiteral("Edit ") + title);
-    edit->setToolTip(QStringLiteral("Edit ") + title);
-    edit->setFocusPolicy(Qt::StrongFocus);
+    QToolButton* edit = SettingsCard::iconButton(0xf303, QStringLiteral("Edit ") + title, editButtonKey, this);
     connect(edit, &QToolButton::clicked, this, [onEdit = std::move(onEdit)] { onEdit(); });
     row->addWidget(edit);
     setFocusProxy(edit);

@@ -1,6 +1,9 @@
 #include "screens/account_settings/settings_card.h"
 
+#include "platform/widgets/icons.h"
+
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -19,6 +22,24 @@ QLabel* SettingsCard::label(const QString& text, int pixelSize, QWidget* parent)
     font.setPixelSize(pixelSize);
     label->setFont(font);
     return label;
+}
+
+QToolButton* SettingsCard::iconButton(char32_t glyph, const QString& name, const QString& objectName, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setIcon(Icons::icon(Icons::Style::solid, glyph));
+    button->setIconSize(QSize(20, 20));
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QFrame* SettingsCard::divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
 }
 
 } // namespace corvane

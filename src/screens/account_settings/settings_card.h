@@ -3,6 +3,7 @@
 #include <QFrame>
 
 class QLabel;
+class QToolButton;
 class QVBoxLayout;
 
 namespace corvane {
@@ -19,6 +20,9 @@ public:
 
     // A label in one of the card's text sizes.
     static QLabel* label(const QString& text, int pixelSize, QWidget* parent);
+    // A solid-style glyph button that the keyboard reaches; the name is read out and shown as a tip.
+    static QToolButton* iconButton(char32_t glyph, const QString& name, const QString& objectName, QWidget* parent);
+    static QFrame* divider(QWidget* parent);
 
 protected:
     QVBoxLayout* column() const { return _column; }

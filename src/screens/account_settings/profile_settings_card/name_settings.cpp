@@ -1,6 +1,5 @@
 #include "screens/account_settings/profile_settings_card/name_settings.h"
 
-#include "platform/widgets/icons.h"
 #include "platform/widgets/snack_bar.h"
 #include "platform/widgets/text_field.h"
 #include "screens/account_settings/settings_card.h"
@@ -70,13 +69,7 @@ QWidget* NameSettings::headerRow() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(SettingsCard::label(QStringLiteral("Name Settings"), SettingsCard::captionPixelSize, header), 1);
-    _editButton = new QToolButton(header);
-    _editButton->setObjectName(editButtonKey);
-    _editButton->setIcon(Icons::icon(Icons::Style::solid, 0xf303));
-    _editButton->setIconSize(QSize(20, 20));
-    _editButton->setAccessibleName(QStringLiteral("Edit name settings"));
-    _editButton->setToolTip(QStringLiteral("Edit name settings"));
-    _editButton->setFocusPolicy(Qt::StrongFocus);
+    _editButton = SettingsCard::iconButton(0xf303, QStringLiteral("Edit name settings"), editButtonKey, header);
     connect(_editButton, &QToolButton::clicked, this, [this] { _bloc.shared()->add(EditNameSettings{}); });
     _saveButton = new QPushButton(QStringLiteral("Save"), header);
     _saveButton->setObjectName(saveButtonKey);

@@ -14,10 +14,7 @@ ProfileSettingsCard::ProfileSettingsCard(std::shared_ptr<AuthenticationBloc> aut
       _nameSettings(new NameSettings(_authenticationBloc, userRepository, this)) {
     _email->setReadOnly(true);
     column()->addWidget(_email);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    column()->addWidget(divider);
+    column()->addWidget(divider(this));
     column()->addWidget(_nameSettings);
     connect(_authenticationBloc.get(), &BlocBase::stateChanged, this, &ProfileSettingsCard::showEmail);
     showEmail();

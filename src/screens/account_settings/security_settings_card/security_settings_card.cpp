@@ -1,6 +1,5 @@
 #include "screens/account_settings/security_settings_card/security_settings_card.h"
 
-#include "platform/widgets/icons.h"
 #include "platform/widgets/snack_bar.h"
 #include "screens/account_settings/editable_list_tile.h"
 #include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list.h"
@@ -23,10 +22,7 @@ SecuritySettingsCard::SecuritySettingsCard(AuthenticationRepository& authenticat
     QVBoxLayout* layout = column();
     layout->addWidget(new EditableListTile(QStringLiteral("Password"), passwordValue, editPasswordButtonKey,
                                            [this] { showEditPasswordDialog(); }, this));
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(divider);
+    layout->addWidget(divider(this));
     layout->addWidget(sessionsHeader());
     layout->addWidget(new AuthSessionList(_bloc.shared(), this));
 
@@ -44,13 +40,7 @@ QWidget* SecuritySettingsCard::sessionsHeader() {
     _signOutOthers->setObjectName(signOutOthersButtonKey);
     connect(_signOutOthers, &QPushButton::clicked, this, [this] { onSignOutOthersPressed(); });
     row->addWidget(_signOutOthers);
-    auto* refresh = new QToolButton(header);
-    refresh->setObjectName(refreshButtonKey);
-    refresh->setIcon(Icons::icon(Icons::Style::solid, 0xf2f9));
-    refresh->setIconSize(QSize(20, 20));
-    refresh->setAccessibleName(QStringLiteral("Refresh sessions"));
-    refresh->setToolTip(QStringLiteral("Refresh sessions"));
-    refresh->setFocusPolicy(Qt::StrongFocus);
+    QToolButton* refresh = iconButton(0xf2f9, QStringLiteral("Refresh sessions"), refreshButtonKey, header);
     connect(refresh, &QToolButton::clicked, this, &SecuritySettingsCard::onRefreshButtonPressed);
     row->addWidget(refresh);
     return header;
