@@ -1,14 +1,17 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/first_paint_exit.h"
+#include "app/single_instance.h"
 #include "platform/dot_env.h"
 #include "platform/widgets/icons.h"
 #include "platform/logging.h"
 #include "platform/secure_storage.h"
+#include "platform/system_proxy.h"
 #include "platform/update_checker.h"
 #include "platform/widgets/update_dialog.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <cstdio>
@@ -48,6 +51,20 @@ QCoro::Task<> warnIfSecureStorageUnavailable(QWidget* window) {
     }
 }
 
+QIcon applicationIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/" CORVANE_APP_ID ".png").arg(size), QSize(size, size));
+    return icon;
+}
+
+void bringToFront(QWidget& window) {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -70,14 +87,30 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(answer->text), stdout);
         return 0;
     }
+    const Logger log("Main");
+    // Shared with the keychain's entries: a second window would sign in and out beside the first.
+    SingleInstance instance(QStringLiteral("corvane"));
+    try {
+        if (instance.claim() == SingleInstance::Role::another)
+            return 0;
+    } catch (const SingleInstanceException& error) {
+        return failStartup(application, log, error.message());
+    }
     if (const QString page = qEnvironmentVariable("CORVANE_EXIT_AFTER_FIRST_PAINT_OF"); !page.isEmpty())
         application.installEventFilter(new FirstPaintExit(page, &application));
-    const Logger log("Main");
+    // The entry and the Wayland app id share this name, so the launcher and the taskbar show one icon.
+    QApplication::setDesktopFileName(QStringLiteral(CORVANE_APP_ID));
+    QApplication::setWindowIcon(applicationIcon());
+    SystemProxyFactory::install();
     Icons::load();
 
     DotEnv env;
     UpdateChecker updateChecker(QVersionNumber::fromString(QApplication::applicationVersion()));
     std::unique_ptr<App> app;
+    QObject::connect(&instance, &SingleInstance::showRequested, &application, [&] {
+        if (app)
+            bringToFront(app->window());
+    });
     QObject::connect(&updateChecker, &UpdateChecker::updateAvailable, &application, [&](const UpdateInfo& update) {
         showUpdateDialog(app ? &app->window() : nullptr, update, QApplication::applicationVersion());
     });
