@@ -51,9 +51,11 @@ QCoro::Task<> warnIfSecureStorageUnavailable(QWidget* window) {
     }
 }
 
+// The sizes title bars and task bars draw; launchers and switchers take the installed theme icon
+// through the desktop entry. Larger ones would cost start-up memory, as window systems decode them all.
 QIcon applicationIcon() {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+    for (const int size : {16, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/" CORVANE_APP_ID ".png").arg(size), QSize(size, size));
     return icon;
 }
