@@ -9,7 +9,12 @@
 namespace corvane::devserver {
 namespace {
 
+// Write-ahead logging lets other programs (sqlite3 in a terminal, the tests) read the file while the
+// server writes, instead of making its writes fail; FULL makes every answered write survive even a
+// power cut, not only a crash of the server.
 constexpr const char* schema = R"sql(
+PRAGMA journal_mode = WAL;
+PRAGMA synchronous = FULL;
 PRAGMA foreign_keys = ON;
 CREATE TABLE IF NOT EXISTS settings (
     id INTEGER PRIMARY KEY CHECK (id = 1),
@@ -43,6 +48,8 @@ CREATE TABLE IF NOT EXISTS verification_tokens (
     account_id TEXT NOT NULL REFERENCES accounts (id)
 );
 )sql";
+
+constexpr int busyTimeoutMs = 5000;
 
 const std::string selectAccount = "SELECT id, email, username, first_name, last_name, roles, verified, "
                                   "password_hash, created_at, updated_at FROM accounts ";
@@ -139,6 +146,11 @@ bool exists(Statement& query) {
     return query.integer(0) != 0;
 }
 
+void execute(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db));
+}
+
 } // namespace
 
 Database::Database(const std::filesystem::path& path) {
@@ -147,6 +159,9 @@ Database::Database(const std::filesystem::path& path) {
         sqlite3_close(_db);
         throw std::runtime_error("cannot open " + path.string() + ": " + message);
     }
+    // Another program writing to the file, or one still holding it while the mode changes to WAL,
+    // makes the server wait a little rather than fail the request.
+    sqlite3_busy_timeout(_db, busyTimeoutMs);
     char* error = nullptr;
     if (sqlite3_exec(_db, schema, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error != nullptr ? error : "unknown error";
@@ -158,6 +173,20 @@ Database::Database(const std::filesystem::path& path) {
 
 Database::~Database() {
     sqlite3_close(_db);
+}
+
+Database::Transaction::Transaction(Database& database) : _database(database) {
+    execute(_database._db, "BEGIN IMMEDIATE");
+}
+
+Database::Transaction::~Transaction() {
+    if (_open)
+        sqlite3_exec(_database._db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Database::Transaction::commit() {
+    execute(_database._db, "COMMIT");
+    _open = false;
 }
 
 std::string Database::jwtSecret() {

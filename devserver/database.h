@@ -39,6 +39,21 @@ struct Session {
 // The SQLite store. Not thread-safe: callers serialise access.
 class Database {
 public:
+    // Makes the writes in its scope one unit: a crash or an exception before commit() leaves none of
+    // them in the file.
+    class Transaction {
+    public:
+        explicit Transaction(Database& database);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void commit();
+
+    private:
+        Database& _database;
+        bool _open = true;
+    };
+
     explicit Database(const std::filesystem::path& path);
     ~Database();
     Database(const Database&) = delete;

@@ -118,6 +118,9 @@ void seedAccounts(Database& database) {
         {"owner@corvane.test", "petowner", "Oscar", "Owner", "OwnerPassword1", "PET_OWNER"},
     };
     const std::int64_t now = nowMs();
+    // All or none: once the file holds an account no start seeds again, so a half-done seeding would
+    // stay half done.
+    Database::Transaction transaction(database);
     for (const Seed& seed : seeds) {
         database.insertAccount({newId(), seed.email, seed.username, seed.firstName, seed.lastName, {seed.role}, true,
                                 hashPassword(seed.password), now, now});
@@ -125,6 +128,7 @@ void seedAccounts(Database& database) {
         printLine(std::string("seeded account ") + seed.email + " (username " + seed.username + ", role " +
                   seed.role + "), password as in devserver/README.md");
     }
+    transaction.commit();
 }
 
 // SIGINT and SIGTERM are blocked from the start, before any thread exists, and taken with sigwait

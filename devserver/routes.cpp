@@ -301,8 +301,13 @@ void Routes::changePassword(const httplib::Request& request, httplib::Response& 
         throw HttpError{400, "The new password and its confirmation differ"};
     if (!passwordMatches(caller.account.passwordHash, current))
         throw HttpError{400, "The current password is wrong"};
-    _database.setPasswordHash(caller.account.id, hashPassword(replacement), nowMs());
+    const std::string hash = hashPassword(replacement);
+    // The other sessions end with the old password; a crash between the two writes must not leave
+    // them open under the new one.
+    Database::Transaction transaction(_database);
+    _database.setPasswordHash(caller.account.id, hash, nowMs());
     _database.revokeOtherSessions(caller.account.id, caller.sessionId);
+    transaction.commit();
     response.status = 201;
 }
 
@@ -353,10 +358,15 @@ void Routes::signUp(const httplib::Request& request, httplib::Response& response
     if (emailTaken)
         throw HttpError{409, "Email already exists"};
     account.passwordHash = hashPassword(password);
+    // An account stored without its token, or without the email that carries it, could never be
+    // verified, and its address and name would stay taken. The email is written before the commit:
+    // should the process die in between, what is left is an email whose token the server refuses.
+    Database::Transaction transaction(_database);
     _database.insertAccount(account);
     const std::string token = newVerificationToken();
     _database.insertVerificationToken(token, account.id);
     sendVerificationEmail(account.email, token);
+    transaction.commit();
     response.status = 201;
 }
 
@@ -373,11 +383,14 @@ void Routes::checkIdentifier(const httplib::Request& request, httplib::Response&
 }
 
 void Routes::verifyEmail(const httplib::Request& request, httplib::Response& response) {
-    const std::optional<std::string> accountId =
-        _database.takeVerificationToken(requiredText(parseObject(request), "verificationToken"));
+    const std::string token = requiredText(parseObject(request), "verificationToken");
+    // A token used up without the account marked verified could never be used again.
+    Database::Transaction transaction(_database);
+    const std::optional<std::string> accountId = _database.takeVerificationToken(token);
     if (!accountId)
         throw HttpError{400, "Unknown verification token"};
     _database.markVerified(*accountId);
+    transaction.commit();
     sendJson(response, 200, true);
 }
 
