@@ -37,5 +37,14 @@ if [ ! -f "$fonts/fa-solid-900.ttf" ]; then
   rm -rf "$tmp"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j2 ${1:+--target "$@"}
+# CORVANE_SANITIZE=1: a separate build, every program with AddressSanitizer and UBSan, each stopping
+# at its first report; the tests get more time, as instrumented code runs slower.
+build=build
+options=()
+if [ -n "${CORVANE_SANITIZE:-}" ]; then
+  build=build-sanitize
+  sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  options=("-DCMAKE_CXX_FLAGS=$sanitizers" "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers" -DCORVANE_TEST_TIMEOUT=600)
+fi
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+cmake --build "$build" -j2 ${1:+--target "$@"}
