@@ -1,7 +1,9 @@
 #include "backend_api/service_client.h"
 
 #include "backend_api/client_exception.h"
+#include "backend_api/json.h"
 #include "platform/delete_later.h"
+#include "platform/json_nesting.h"
 
 #include <QNetworkReply>
 #include <qcoro/qcoronetworkreply.h>
@@ -13,6 +15,25 @@ namespace {
 // network and proxy errors (below 200) and a broken protocol mean it did not arrive.
 bool isWholeAnswer(QNetworkReply::NetworkError error) {
     return error == QNetworkReply::NoError || (static_cast<int>(error) >= 200 && error != QNetworkReply::ProtocolFailure);
+}
+
+// Stops the reply as soon as its body is known to pass the cap: by the length it announces, or by
+// what has arrived when it announces none, a false one, or an encoded one. Answers whether it did.
+std::shared_ptr<bool> refuseBeyondCap(QNetworkReply* reply) {
+    auto tooLarge = std::make_shared<bool>(false);
+    const auto refuseAt = [reply, tooLarge](qint64 size) {
+        if (size > ServiceClient::maxBodyBytes && !*tooLarge) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseAt] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid())
+            refuseAt(announced.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, refuseAt] { refuseAt(reply->bytesAvailable()); });
+    return tooLarge;
 }
 
 QString transportMessage(const QNetworkReply& reply) {
@@ -53,14 +74,30 @@ QCoro::Task<ServiceClient::RawAnswer> ServiceClient::transmit(HttpRequest reques
     QNetworkReply* sent = request.method == "GET" && !request.body
                               ? _network.get(outgoing)
                               : _network.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray()));
+    const std::shared_ptr<bool> tooLarge = refuseBeyondCap(sent);
     const LaterDeleted<QNetworkReply> reply(co_await sent);
+    if (*tooLarge || reply->bytesAvailable() > maxBodyBytes) {
+        _log.warning(QStringLiteral("Response body is larger than 16 MiB; it is refused"));
+        throw MalformedResponseError("the answer is larger than 16 MiB");
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || !isWholeAnswer(reply->error()))
         throw ClientException(transportMessage(*reply));
+    // A content error beside a status that is no error is Qt's own: the body arrived but could not
+    // be unpacked (a broken stream, or one that unpacks without measure), so it is not the answer.
+    if (reply->error() != QNetworkReply::NoError && status.toInt() < 400) {
+        _log.warning(QStringLiteral("Response body cannot be unpacked; it is refused"));
+        throw MalformedResponseError("the answer cannot be unpacked: " + reply->errorString().toStdString());
+    }
     co_return RawAnswer{status.toInt(), reply->readAll()};
 }
 
 std::optional<Json> ServiceClient::parse(const QByteArray& body) const {
+    // The parser itself takes any depth, but copying or dumping the value recurses once per level.
+    if (nestsDeeperThan(std::string_view(body.constData(), body.size()))) {
+        _log.warning(QStringLiteral("Response body is nested too deeply; it is kept as text"));
+        return std::nullopt;
+    }
     Json value = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
     if (value.is_discarded()) {
         _log.warning(QStringLiteral("Response body is not valid JSON; it is kept as text"));

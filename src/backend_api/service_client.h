@@ -15,10 +15,13 @@ namespace corvane {
 
 // One service's HTTP client: joins paths to the base URL, encodes JSON bodies, runs the request
 // interceptors in order, and decodes successful JSON answers into the declared result. It never
-// raises on an error status; a request that gets no HTTP answer raises a ClientException.
+// raises on an error status; a request that gets no HTTP answer raises a ClientException, and an
+// answer past the size cap or whose body cannot be unpacked a MalformedResponseError.
 class ServiceClient {
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{30000};
+    // A larger answer is refused as malformed, whatever its status, before it is read whole.
+    static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 
     ServiceClient(const QString& baseUrl, std::vector<std::unique_ptr<RequestInterceptor>> interceptors);
 

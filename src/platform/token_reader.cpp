@@ -1,5 +1,7 @@
 #include "platform/token_reader.h"
 
+#include "platform/json_nesting.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -15,6 +17,9 @@ nlohmann::ordered_json decodeClaims(const QString& token) {
         payload, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw TokenFormatException(QStringLiteral("Invalid token: the payload is not base64url"));
+    // The claims are logged by a recursive walk: a payload nested without end would overflow the stack.
+    if (nestsDeeperThan(std::string_view(decoded.decoded.constData(), decoded.decoded.size())))
+        throw TokenFormatException(QStringLiteral("Invalid token: the payload is nested too deeply"));
     auto claims = nlohmann::ordered_json::parse(decoded.decoded.constBegin(), decoded.decoded.constEnd(), nullptr, false);
     if (!claims.is_object())
         throw TokenFormatException(QStringLiteral("Invalid token: the payload is not a JSON object"));

@@ -1,7 +1,9 @@
 #include "backend_api/client_exception.h"
 #include "pipeline_fixture.h"
+#include "platform/json_nesting.h"
 #include "platform/logging.h"
 
+#include <QRandomGenerator>
 #include <functional>
 
 using namespace corvane;
@@ -202,6 +204,37 @@ TEST_F(Pipeline, OperationWithoutDeclaredResultHandsBackTheParsedValue) {
     EXPECT_EQ(wait(authApi.authChangePasswordPost({})).body, Json("done"));
 }
 
+// A value nested deeper than any answer of the services is not parsed but kept as text, as a body
+// that does not parse is: copying or dumping it would recurse once per level.
+TEST_F(Pipeline, BodiesNestedPastTheLimitAreKeptAsText) {
+    const auto lists = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+    const auto objects = [](int depth) { return QByteArray("{\"a\":").repeated(depth) + "1" + QByteArray(depth, '}'); };
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool parsed;
+    };
+    const Case cases[] = {
+        {"lists at the limit", lists(maxJsonNesting), true},
+        {"lists one past the limit", lists(maxJsonNesting + 1), false},
+        {"objects at the limit", objects(maxJsonNesting), true},
+        {"objects one past the limit", objects(maxJsonNesting + 1), false},
+        {"a hundred thousand deep", lists(100'000), false},
+        {"brackets inside text", "[\"" + QByteArray(1000, '[') + "\\\"" + QByteArray(1000, '{') + "\"]", true},
+    };
+    for (const Case& c : cases) {
+        server.on("DELETE", "/auth/logout", CannedResponse::json(200, c.body));
+        const ScopedLogCapture capture;
+        const auto response = wait(authApi.authLogoutDelete({"r"}));
+        const Json expected = c.parsed ? Json::parse(c.body.toStdString()) : Json(c.body.toStdString());
+        EXPECT_TRUE(response.body == expected) << c.name;
+        EXPECT_EQ(capture->messages().contains(QStringLiteral("Response body is nested too deeply; it is kept as text")), !c.parsed)
+            << c.name;
+    }
+    server.on("GET", "/auth/sessions", CannedResponse::json(200, lists(100'000)));
+    EXPECT_THROW(wait(authApi.authSessionsGet()), MalformedResponseError);
+}
+
 namespace {
 
 quint16 closedPort() {
@@ -220,6 +253,12 @@ TEST_F(Pipeline, TransportFailuresRaiseClientException) {
 
     server.on("GET", "/auth/sessions", CannedResponse::closingMidAnswer());
     EXPECT_THROW(wait(authApi.authSessionsGet()), ClientException);
+
+    // Closed in good order, but short of the length it announced.
+    server.on("GET", "/auth/sessions", CannedResponse::json(200, R"([{"id":"a"},{"id":"b"}])").truncated());
+    EXPECT_THROW(wait(authApi.authSessionsGet()), ClientException);
+    server.on("DELETE", "/auth/logout", CannedResponse::json(200, R"({"revoked":true})").truncated());
+    EXPECT_THROW(wait(authApi.authLogoutDelete({"r"})), ClientException);
 }
 
 TEST_F(Pipeline, UnansweredRequestTimesOut) {
@@ -230,6 +269,108 @@ TEST_F(Pipeline, UnansweredRequestTimesOut) {
         FAIL() << "expected a ClientException";
     } catch (const ClientException& error) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("Connection timed out"))) << error.what();
+    }
+}
+
+namespace {
+
+// An empty session list padded with blanks to the given size.
+QByteArray paddedEmptyList(qsizetype size) { return '[' + QByteArray(size - 2, ' ') + ']'; }
+
+// A session list of the given size, made of letters that pack to about two thirds of it.
+QByteArray sessionListOfSize(qsizetype size) {
+    QByteArray list = R"([{"id":")";
+    QRandomGenerator letters(7);
+    const qsizetype tail = 3;
+    while (list.size() < size - tail)
+        list += char('a' + letters.bounded(26));
+    return list + R"("}])";
+}
+
+// As Content-Encoding "deflate" names it: qCompress writes the length in four bytes before the zlib stream.
+QByteArray deflated(const QByteArray& data) { return qCompress(data).mid(4); }
+
+} // namespace
+
+// However the length of an answer is told, past 16 MiB it is refused as malformed, before parsing.
+TEST_F(Pipeline, AnswersPastTheSizeCapAreRefusedAsMalformed) {
+    using Framing = CannedResponse::Framing;
+    constexpr qsizetype cap = ServiceClient::maxBodyBytes;
+    struct Case {
+        const char* name;
+        int status;
+        qsizetype size;
+        Framing framing;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Content-Length, at the cap", 200, cap, Framing::contentLength, false},
+        {"Content-Length, one byte over", 200, cap + 1, Framing::contentLength, true},
+        {"chunked, at the cap", 200, cap, Framing::chunked, false},
+        {"chunked, one byte over", 200, cap + 1, Framing::chunked, true},
+        {"until the connection closes, at the cap", 200, cap, Framing::untilClose, false},
+        {"until the connection closes, one byte over", 200, cap + 1, Framing::untilClose, true},
+        {"error status, at the cap", 500, cap, Framing::contentLength, false},
+        {"error status, one byte over", 500, cap + 1, Framing::chunked, true},
+    };
+    for (const Case& c : cases) {
+        server.on("GET", "/auth/sessions", CannedResponse::json(c.status, paddedEmptyList(c.size)).framed(c.framing));
+        const ScopedLogCapture capture;
+        if (c.refused) {
+            EXPECT_THROW(wait(authApi.authSessionsGet()), MalformedResponseError) << c.name;
+            EXPECT_TRUE(capture->messages().contains(QStringLiteral("Response body is larger than 16 MiB; it is refused")))
+                << c.name;
+            continue;
+        }
+        const auto response = wait(authApi.authSessionsGet());
+        EXPECT_EQ(response.statusCode, c.status) << c.name;
+        if (c.status == 200)
+            EXPECT_EQ(response.body, std::vector<SessionInfoResponse>()) << c.name;
+        else
+            EXPECT_EQ(response.error.value_or(QString()).size(), cap) << c.name;
+    }
+    // Refused by the length it announces: the body breaks off long before the cap.
+    server.on("GET", "/auth/sessions", CannedResponse::json(200, paddedEmptyList(1000)).truncated(cap + 1 - 1000));
+    EXPECT_THROW(wait(authApi.authSessionsGet()), MalformedResponseError);
+}
+
+// A packed answer announces the packed length: the unpacked bytes are what count, and a body that
+// cannot be unpacked is no answer.
+TEST_F(Pipeline, PackedAnswersAreMeasuredUnpacked) {
+    constexpr qsizetype cap = ServiceClient::maxBodyBytes;
+    struct Case {
+        const char* name;
+        QByteArray packed;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"unpacks to the cap", deflated(sessionListOfSize(cap)), false},
+        {"unpacks to one byte past the cap", deflated(sessionListOfSize(cap + 1)), true},
+        {"unpacks to 64 MiB of blanks", deflated(paddedEmptyList(64 * 1024 * 1024)), true},
+        {"no deflate stream", "[{\"id\":\"plain\"}]", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_LT(c.packed.size(), cap) << c.name;
+        CannedResponse answer = CannedResponse::json(200, c.packed);
+        answer.contentEncoding = "deflate";
+        server.on("GET", "/auth/sessions", answer);
+        if (c.refused) {
+            EXPECT_THROW(wait(authApi.authSessionsGet()), MalformedResponseError) << c.name;
+            continue;
+        }
+        const auto response = wait(authApi.authSessionsGet());
+        ASSERT_TRUE(response.body) << c.name;
+        ASSERT_EQ(response.body->size(), 1U) << c.name;
+        EXPECT_EQ(response.body->front().id.value_or(QString()).size(), cap - 11) << c.name;
+    }
+}
+
+// The reply is stopped once it passes the cap: an answer that never ends fails rather than filling memory.
+TEST_F(Pipeline, EndlessAnswerIsCutOffAtTheCap) {
+    for (const auto framing : {CannedResponse::Framing::chunked, CannedResponse::Framing::untilClose}) {
+        server.on("GET", "/auth/sessions",
+                  CannedResponse::json(200, QByteArray(64 * 1024, ' ')).framed(framing).repeatedEndlessly());
+        EXPECT_THROW(wait(authApi.authSessionsGet()), MalformedResponseError) << static_cast<int>(framing);
     }
 }
 

@@ -26,11 +26,34 @@ std::optional<RecordedRequest> parseRequest(const QByteArray& buffer) {
     return request;
 }
 
-QByteArray head(const CannedResponse& response, qsizetype contentLength) {
-    return "HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n" +
-           "Content-Type: " + response.contentType + "\r\n" +
-           "Content-Length: " + QByteArray::number(contentLength) + "\r\n" +
-           "Connection: close\r\n\r\n";
+QByteArray head(const CannedResponse& response, std::optional<qsizetype> contentLength) {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n";
+    if (!response.contentType.isEmpty())
+        head += "Content-Type: " + response.contentType + "\r\n";
+    if (!response.contentEncoding.isEmpty())
+        head += "Content-Encoding: " + response.contentEncoding + "\r\n";
+    if (response.framing == CannedResponse::Framing::chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (response.framing == CannedResponse::Framing::contentLength && contentLength)
+        head += "Content-Length: " + QByteArray::number(*contentLength) + "\r\n";
+    return head + "Connection: close\r\n\r\n";
+}
+
+QByteArray chunked(const QByteArray& data) {
+    constexpr qsizetype chunkSize = 64 * 1024;
+    QByteArray chunks;
+    for (qsizetype from = 0; from < data.size(); from += chunkSize) {
+        const QByteArray piece = data.mid(from, chunkSize);
+        chunks += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    return chunks;
+}
+
+// The body as the framing puts it on the wire, the last chunk included.
+QByteArray framedBody(const CannedResponse& response) {
+    if (response.framing == CannedResponse::Framing::chunked)
+        return chunked(response.body) + "0\r\n\r\n";
+    return response.body;
 }
 
 } // namespace
@@ -83,10 +106,14 @@ void ScriptedHttpServer::readFrom(QTcpSocket* socket) {
 
 void ScriptedHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request) {
     const CannedResponse response = responseFor(request);
-    if (response.behaviour == CannedResponse::Behaviour::holdUntilReleased) {
+    if (response.heldBack) {
         _held.append({socket, response});
         return;
     }
+    sendInTime(socket, response);
+}
+
+void ScriptedHttpServer::sendInTime(QTcpSocket* socket, const CannedResponse& response) {
     if (response.delay.count() > 0) {
         QTimer::singleShot(response.delay, socket, [socket, response] { send(socket, response); });
         return;
@@ -96,26 +123,46 @@ void ScriptedHttpServer::answer(QTcpSocket* socket, const RecordedRequest& reque
 
 void ScriptedHttpServer::release(qsizetype index) {
     auto [socket, response] = _held.takeAt(index);
-    response.behaviour = CannedResponse::Behaviour::answer;
+    response.heldBack = false;
     if (socket)
-        send(socket, response);
+        sendInTime(socket, response);
 }
 
 void ScriptedHttpServer::send(QTcpSocket* socket, const CannedResponse& response) {
     switch (response.behaviour) {
     case CannedResponse::Behaviour::neverAnswer:
-    case CannedResponse::Behaviour::holdUntilReleased:
         return;
     case CannedResponse::Behaviour::closeMidAnswer:
         socket->write(head(response, response.body.size() + 1000) + response.body);
         socket->flush();
         socket->abort();
         return;
+    case CannedResponse::Behaviour::truncate:
+        socket->write(head(response, response.body.size() + response.missingBytes) + response.body);
+        socket->disconnectFromHost();
+        return;
     case CannedResponse::Behaviour::answer:
-        socket->write(head(response, response.body.size()) + response.body);
+        if (response.endless) {
+            stream(socket, response);
+            return;
+        }
+        socket->write(head(response, response.body.size()) + framedBody(response));
         socket->disconnectFromHost();
         return;
     }
+}
+
+void ScriptedHttpServer::stream(QTcpSocket* socket, const CannedResponse& response) {
+    Q_ASSERT(!response.body.isEmpty());
+    const QByteArray piece = response.framing == CannedResponse::Framing::chunked ? chunked(response.body) : response.body;
+    socket->write(head(response, std::nullopt));
+    // Only a little ahead of the peer: an answer that never ends cannot be buffered whole.
+    const auto writeMore = [socket, piece] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024)
+            socket->write(piece);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, writeMore);
+    writeMore();
 }
 
 CannedResponse ScriptedHttpServer::responseFor(const RecordedRequest& request) {

@@ -27,13 +27,25 @@ struct RecordedRequest {
 };
 
 struct CannedResponse {
-    enum class Behaviour { answer, closeMidAnswer, neverAnswer, holdUntilReleased };
+    // closeMidAnswer resets the connection after part of the body; truncate closes it in good order
+    // after a body shorter than the Content-Length it announced.
+    enum class Behaviour { answer, closeMidAnswer, truncate, neverAnswer };
+    // How the end of the body is told: by Content-Length, by the last chunk, or by closing the connection.
+    enum class Framing { contentLength, chunked, untilClose };
 
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
     Behaviour behaviour = Behaviour::answer;
     std::chrono::milliseconds delay{0};
+    Framing framing = Framing::contentLength;
+    // Sent as Content-Encoding; the body is then already encoded.
+    QByteArray contentEncoding{};
+    // The body is sent again and again for as long as the peer reads (chunked or until close only).
+    bool endless = false;
+    bool heldBack = false;
+    // How far short of the announced Content-Length a truncated body stops.
+    qsizetype missingBytes = 0;
 
     static CannedResponse json(int status, QByteArray body) { return {status, std::move(body)}; }
     static CannedResponse text(int status, QByteArray body) { return {status, std::move(body), "text/plain"}; }
@@ -46,11 +58,33 @@ struct CannedResponse {
         later.delay = wait;
         return later;
     }
-    // This answer, sent only when the test releases it, so that answers can arrive out of order.
+    // This answer, sent only when the test releases it (and its delay has passed), so that answers can
+    // arrive out of order.
     CannedResponse held() const {
         CannedResponse kept = *this;
-        kept.behaviour = Behaviour::holdUntilReleased;
+        kept.heldBack = true;
         return kept;
+    }
+    // This answer with its length told otherwise than by Content-Length.
+    CannedResponse framed(Framing how) const {
+        CannedResponse reframed = *this;
+        reframed.framing = how;
+        return reframed;
+    }
+    // This answer announcing a Content-Length that many bytes beyond its body, closed in good order after it.
+    CannedResponse truncated(qsizetype missing = 1000) const {
+        CannedResponse cut = *this;
+        cut.behaviour = Behaviour::truncate;
+        cut.missingBytes = missing;
+        return cut;
+    }
+    // This answer's body, repeated for as long as the peer reads.
+    CannedResponse repeatedEndlessly() const {
+        CannedResponse endlessly = *this;
+        endlessly.endless = true;
+        if (endlessly.framing == Framing::contentLength)
+            endlessly.framing = Framing::chunked;
+        return endlessly;
     }
 };
 
@@ -70,7 +104,7 @@ public:
     const QList<RecordedRequest>& requests() const { return _requests; }
     // Held answers in the order their requests came.
     qsizetype heldCount() const { return _held.size(); }
-    // Sends the held answer to the index-th held request (0: the oldest still held).
+    // Sends the held answer to the index-th held request (0: the oldest still held), after its delay.
     void release(qsizetype index = 0);
     QList<RecordedRequest> requestsTo(const QString& path) const;
 
@@ -78,7 +112,9 @@ private:
     void accept();
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const RecordedRequest& request);
+    static void sendInTime(QTcpSocket* socket, const CannedResponse& response);
     static void send(QTcpSocket* socket, const CannedResponse& response);
+    static void stream(QTcpSocket* socket, const CannedResponse& response);
     CannedResponse responseFor(const RecordedRequest& request);
 
     QTcpServer _server;
