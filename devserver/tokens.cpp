@@ -58,6 +58,15 @@ std::string hmacSha256(std::string_view key, std::string_view data) {
     return std::string(reinterpret_cast<const char*>(digest.data()), length);
 }
 
+// Whether an exp claim, in seconds, lies before nowMs. Compared in whole seconds, so that no exp,
+// however far off, overflows on the way to milliseconds.
+bool expired(const nlohmann::json& exp, std::int64_t nowMs) {
+    const std::int64_t firstValidSecond = nowMs / 1000 + (nowMs % 1000 > 0 ? 1 : 0);
+    if (exp.is_number_unsigned())
+        return firstValidSecond > 0 && exp.get<std::uint64_t>() < static_cast<std::uint64_t>(firstValidSecond);
+    return exp.get<std::int64_t>() < firstValidSecond;
+}
+
 const std::string& joseHeader() {
     static const std::string header = toBase64Url(R"({"alg":"HS256","typ":"JWT"})");
     return header;
@@ -125,7 +134,7 @@ std::optional<TokenSubject> TokenSigner::verify(TokenKind kind, std::string_view
     const auto sub = claims.find("sub");
     const auto sid = claims.find("sid");
     if (exp == claims.end() || sub == claims.end() || sid == claims.end() || !exp->is_number_integer() ||
-        !sub->is_string() || !sid->is_string() || exp->get<std::int64_t>() * 1000 < nowMs)
+        !sub->is_string() || !sid->is_string() || expired(*exp, nowMs))
         return std::nullopt;
     return TokenSubject{sub->get<std::string>(), sid->get<std::string>()};
 }

@@ -1,6 +1,8 @@
 #include "backend_api/json.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace corvane::json {
 namespace {
@@ -29,11 +31,22 @@ std::optional<qint64> integer(const Json& object, const char* key) {
     const Json* value = field(object, key);
     if (!value)
         return std::nullopt;
-    if (value->is_number_integer())
+    // A number no qint64 holds is as malformed as text: casting or wrapping it would make one up.
+    if (value->is_number_unsigned()) {
+        const auto number = value->get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
+            return static_cast<qint64>(number);
+    } else if (value->is_number_integer()) {
         return value->get<qint64>();
-    if (value->is_number_float())
-        return static_cast<qint64>(std::trunc(value->get<double>()));
-    throw MalformedResponseError(std::string("expected a number in \"") + key + '"');
+    } else if (value->is_number_float()) {
+        // -2^63 and 2^63 are exact doubles: whatever lies in [-2^63, 2^63) converts.
+        const double number = std::trunc(value->get<double>());
+        if (number >= -0x1p63 && number < 0x1p63)
+            return static_cast<qint64>(number);
+    } else {
+        throw MalformedResponseError(std::string("expected a number in \"") + key + '"');
+    }
+    throw MalformedResponseError(std::string("the number in \"") + key + "\" is out of range");
 }
 
 Json from(const std::optional<QString>& value) { return value ? from(*value) : Json(nullptr); }
