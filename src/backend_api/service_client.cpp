@@ -6,6 +6,7 @@
 #include "platform/json_nesting.h"
 
 #include <QNetworkReply>
+#include <QPointer>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace corvane {
@@ -36,7 +37,11 @@ std::shared_ptr<bool> refuseBeyondCap(QNetworkReply* reply) {
     return tooLarge;
 }
 
-QString transportMessage(const QNetworkReply& reply) {
+QString abandonedMessage(const QUrl& url) { return QStringLiteral("Request abandoned: ") + url.toString(); }
+
+QString transportMessage(const QNetworkReply& reply, bool abandoned) {
+    if (abandoned)
+        return abandonedMessage(reply.request().url());
     if (reply.error() == QNetworkReply::OperationCanceledError)
         return QStringLiteral("Connection timed out: ") + reply.request().url().toString();
     return reply.errorString();
@@ -46,6 +51,21 @@ QString transportMessage(const QNetworkReply& reply) {
 
 ServiceClient::ServiceClient(const QString& baseUrl, std::vector<std::unique_ptr<RequestInterceptor>> interceptors)
     : _baseUrl(baseUrl), _interceptors(std::move(interceptors)) {}
+
+// Without this the network manager would delete its running replies unfinished, and whoever awaits
+// them would wait for ever, holding on to all it owns.
+ServiceClient::~ServiceClient() { abandonRequests(); }
+
+void ServiceClient::abandonRequests() {
+    _abandoned = true;
+    QList<QPointer<QNetworkReply>> replies;
+    for (QNetworkReply* reply : _network.findChildren<QNetworkReply*>())
+        replies << reply;
+    // An abort finishes the reply at once and resumes its awaiter, which may let go of other replies.
+    for (const QPointer<QNetworkReply>& reply : replies)
+        if (reply && reply->isRunning())
+            reply->abort();
+}
 
 HttpRequest ServiceClient::prepare(QByteArray method, const QString& endpointPath, const std::optional<Json>& body) const {
     HttpRequest request{std::move(method), joinUrl(_baseUrl, endpointPath), {}, std::nullopt};
@@ -65,6 +85,8 @@ QCoro::Task<HttpRequest> ServiceClient::intercepted(HttpRequest request) {
 }
 
 QCoro::Task<ServiceClient::RawAnswer> ServiceClient::transmit(HttpRequest request) {
+    if (_abandoned)
+        throw ClientException(abandonedMessage(request.url));
     QNetworkRequest outgoing(request.url);
     for (const auto& [name, value] : request.headers.entries()) {
         const bool needsCharset = name.compare("content-type", Qt::CaseInsensitive) == 0 && !value.contains("charset");
@@ -82,7 +104,7 @@ QCoro::Task<ServiceClient::RawAnswer> ServiceClient::transmit(HttpRequest reques
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || !isWholeAnswer(reply->error()))
-        throw ClientException(transportMessage(*reply));
+        throw ClientException(transportMessage(*reply, _abandoned));
     // A content error beside a status that is no error is Qt's own: the body arrived but could not
     // be unpacked (a broken stream, or one that unpacks without measure), so it is not the answer.
     if (reply->error() != QNetworkReply::NoError && status.toInt() < 400) {

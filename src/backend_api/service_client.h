@@ -17,6 +17,10 @@ namespace corvane {
 // interceptors in order, and decodes successful JSON answers into the declared result. It never
 // raises on an error status; a request that gets no HTTP answer raises a ClientException, and an
 // answer past the size cap or whose body cannot be unpacked a MalformedResponseError.
+//
+// A request never outlives its client: whatever still waits for an answer when the client goes
+// fails with a ClientException, inside the destructor. An owner whose own code awaits the requests
+// calls abandonRequests() first in its destructor, while its members still live.
 class ServiceClient {
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{30000};
@@ -24,6 +28,12 @@ public:
     static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 
     ServiceClient(const QString& baseUrl, std::vector<std::unique_ptr<RequestInterceptor>> interceptors);
+    ~ServiceClient();
+    ServiceClient(const ServiceClient&) = delete;
+    ServiceClient& operator=(const ServiceClient&) = delete;
+
+    // Fails every request waiting for its answer, before this returns; later ones fail unsent.
+    void abandonRequests();
 
     const QUrl& baseUrl() const { return _baseUrl; }
     void setTimeout(std::chrono::milliseconds timeout) { _timeout = timeout; }
@@ -67,6 +77,7 @@ private:
     std::vector<std::unique_ptr<RequestInterceptor>> _interceptors;
     QNetworkAccessManager _network;
     std::chrono::milliseconds _timeout = defaultTimeout;
+    bool _abandoned = false;
     Logger _log{"HttpClient"};
 };
 

@@ -375,6 +375,37 @@ TEST_F(Pipeline, EndlessAnswerIsCutOffAtTheCap) {
 }
 
 // The scripted server can make answers arrive out of order: held until released, or delayed.
+// Whoever awaits a request is answered when its client goes, not left waiting with all it holds.
+TEST_F(Pipeline, RequestsOutlivedByTheirClientFailThereAndThen) {
+    server.on("POST", "/auth/login", CannedResponse::silent());
+    auto doomed = std::make_unique<ServiceClient>(server.baseUrl().toString(), serviceInterceptors([]() -> QCoro::Task<std::optional<QString>> {
+        co_return std::nullopt;
+    }));
+    QStringList failures;
+    const auto signIn = [&](ServiceClient& via) -> QCoro::Task<> {
+        try {
+            auto call = AuthApi::create(via).authLoginPost({});
+            co_await std::move(call);
+            failures << QStringLiteral("answered");
+        } catch (const ClientException& error) {
+            failures << error.message();
+        }
+    };
+    signIn(*doomed);
+    signIn(*doomed);
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 2; }));
+    doomed.reset();
+    const QString abandoned = QStringLiteral("Request abandoned: ") + server.baseUrl().toString() + QStringLiteral("/auth/login");
+    EXPECT_EQ(failures, QStringList({abandoned, abandoned})) << "both ended inside the destructor";
+
+    client.abandonRequests();
+    signIn(client);
+    ASSERT_TRUE(waitUntil([&] { return failures.size() == 3; }));
+    EXPECT_EQ(failures.back(), abandoned);
+    pump(50ms);
+    EXPECT_EQ(server.requests().size(), 2) << "a request after abandoning is not sent";
+}
+
 TEST_F(Pipeline, HeldAndDelayedAnswersArriveOutOfOrder) {
     server.on("POST", "/registration/check-user-identifier-exists",
               QList<CannedResponse>{CannedResponse::json(200, "true").held(),

@@ -129,6 +129,31 @@ TEST_F(SignIn, TransportFailureIsLoggedAndRethrown) {
     EXPECT_TRUE(lines.back().startsWith(QStringLiteral("Stacktrace: ")));
 }
 
+// A sign-in still waiting when the repository goes ends there, logged through the repository's own
+// members, which are still whole.
+TEST_F(SignIn, WaitingWhenTheRepositoryGoesFailsBeforeItIsGone) {
+    server.on("POST", "/auth/login", CannedResponse::silent());
+    auto doomed = std::make_unique<AuthenticationRepository>(server.baseUrl().toString(), SecureStorage(storageService));
+    std::optional<QString> failure;
+    [](AuthenticationRepository& repository, std::optional<QString>& outcome) -> QCoro::Task<> {
+        try {
+            auto signingIn = repository.logIn(LoginRequestClientId::corvane, QStringLiteral("u"), QStringLiteral("p"), vetOnly);
+            co_await std::move(signingIn);
+            outcome = QStringLiteral("signed in");
+        } catch (const ClientException& error) {
+            outcome = error.message();
+        }
+    }(*doomed, failure);
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    const ScopedLogCapture capture;
+    doomed.reset();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->startsWith(QStringLiteral("Request abandoned: "))) << failure->toStdString();
+    EXPECT_TRUE(capture->text().contains(QStringLiteral("ClientException caught: Request abandoned: ")))
+        << capture->text().toStdString();
+    EXPECT_EQ(storedAccess(), std::nullopt);
+}
+
 class Refresh : public RepositoryFixture {};
 
 TEST_F(Refresh, AcceptedRoleStoresTheNewTokens) {

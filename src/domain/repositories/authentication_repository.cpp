@@ -41,6 +41,9 @@ bool hasAcceptedSingleRole(const nlohmann::ordered_json& claims, const QStringLi
 AuthenticationRepository::AuthenticationRepository(const QString& baseUrl, SecureStorage storage)
     : _storage(std::move(storage)), _client(baseUrl, serviceInterceptors([this] { return getAccessToken(); })) {}
 
+// Operations still waiting end with their failure while everything they touch is here.
+AuthenticationRepository::~AuthenticationRepository() { _client.abandonRequests(); }
+
 // Sign-in and refresh answer alike: 401 is a rejection, anything but 200 a failure.
 template <typename Rejected, typename Failed>
 void AuthenticationRepository::requireTokenAnswer(int statusCode) const {

@@ -19,6 +19,7 @@ public:
     static inline const QString refreshTokenKey = QStringLiteral("refreshToken");
 
     explicit AuthenticationRepository(const QString& baseUrl, SecureStorage storage = SecureStorage(QStringLiteral("corvane")));
+    ~AuthenticationRepository();
     AuthenticationRepository(const AuthenticationRepository&) = delete;
     AuthenticationRepository& operator=(const AuthenticationRepository&) = delete;
 

@@ -18,6 +18,8 @@ User userFrom(const Response<UserProfileResponse>& response) {
 UserRepository::UserRepository(const AuthenticationRepository& authenticationRepository, const QString& baseUrl)
     : _client(baseUrl, serviceInterceptors([&authenticationRepository] { return authenticationRepository.getAccessToken(); })) {}
 
+UserRepository::~UserRepository() { _client.abandonRequests(); }
+
 UserApi& UserRepository::api() {
     if (!_apiClient)
         _apiClient = UserApi::create(_client);

@@ -15,6 +15,7 @@ class AuthenticationRepository;
 class UserRepository {
 public:
     UserRepository(const AuthenticationRepository& authenticationRepository, const QString& baseUrl);
+    ~UserRepository();
     UserRepository(const UserRepository&) = delete;
     UserRepository& operator=(const UserRepository&) = delete;
 
