@@ -84,6 +84,14 @@ UpdateChecker::UpdateChecker(QVersionNumber currentVersion, QObject* parent)
     connect(&_schedule, &QTimer::timeout, this, &UpdateChecker::checkForUpdates);
 }
 
+// Left running, the network manager would delete the reply unfinished and the check would wait for ever.
+UpdateChecker::~UpdateChecker() {
+    _closing = true;
+    for (QNetworkReply* reply : _network.findChildren<QNetworkReply*>())
+        if (reply->isRunning())
+            reply->abort();
+}
+
 void UpdateChecker::setFeedUrl(const QUrl& url) {
     if (!url.isValid() || url.host().isEmpty() || !(url.scheme() == u"https" || url.scheme() == u"http"))
         throw UpdateFeedException(QStringLiteral("The update feed URL is not an http(s) URL: ") +
@@ -105,7 +113,8 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateChecker::check() {
         Q_EMIT updateAvailable(*newest);
         co_return newest;
     } catch (const UpdateFeedException& error) {
-        _log.warning(QStringLiteral("Update check failed: ") + error.message());
+        if (!_closing)
+            _log.warning(QStringLiteral("Update check failed: ") + error.message());
     }
     co_return std::nullopt;
 }

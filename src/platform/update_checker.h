@@ -34,6 +34,8 @@ class UpdateChecker : public QObject {
     Q_OBJECT
 public:
     explicit UpdateChecker(QVersionNumber currentVersion, QObject* parent = nullptr);
+    // A check still waiting for the feed ends here, quietly, with nothing.
+    ~UpdateChecker() override;
 
     void setFeedUrl(const QUrl& url);
     // Starts a check; the outcome arrives later as updateAvailable or a warning in the log.
@@ -55,6 +57,7 @@ private:
     QNetworkAccessManager _network;
     QTimer _schedule;
     std::chrono::milliseconds _transferTimeout{30000};
+    bool _closing = false;
     Logger _log{"UpdateChecker"};
 };
 

@@ -95,6 +95,22 @@ TEST_F(UpdateCheckerAgainstFeed, SilentFeedTimesOut) {
     EXPECT_EQ(capture->records()[0].level, spdlog::level::warn);
 }
 
+TEST_F(UpdateCheckerAgainstFeed, CheckWaitingWhenTheCheckerGoesEndsQuietlyWithNothing) {
+    server.on("GET", QStringLiteral("/appcast.xml"), CannedResponse::silent());
+    auto doomed = std::make_unique<UpdateChecker>(QVersionNumber(1, 2, 0));
+    doomed->setFeedUrl(server.baseUrl().resolved(QUrl(QStringLiteral("/appcast.xml"))));
+    std::optional<std::optional<UpdateInfo>> outcome;
+    [](UpdateChecker& checking, std::optional<std::optional<UpdateInfo>>& result) -> QCoro::Task<> {
+        auto check = checking.check();
+        result = co_await std::move(check);
+    }(*doomed, outcome);
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    doomed.reset();
+    ASSERT_TRUE(outcome.has_value()) << "the check ended inside the destructor";
+    EXPECT_EQ(*outcome, std::nullopt);
+    EXPECT_TRUE(capture->records().empty()) << "closing is no failure to warn of";
+}
+
 TEST(UpdateFeedUrl, RefusesWhatIsNotAnHttpUrl) {
     UpdateChecker checker(QVersionNumber(1));
     for (const char* url : {"not a url", "", "file:///etc/passwd", "ftp://example.org/feed", "http://"})
