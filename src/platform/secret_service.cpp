@@ -200,9 +200,11 @@ QCoro::Task<> SecretService::remove(Attributes attributes) const {
     }
 }
 
+// Sent without asking for a reply: a reply still due when the process ends would keep its pending
+// call alive for good.
 SecretService::~SecretService() {
     if (!_session.path().isEmpty())
-        QDBusConnection::sessionBus().asyncCall(
+        QDBusConnection::sessionBus().send(
             method(_session.path(), QStringLiteral("org.freedesktop.Secret.Session"), QStringLiteral("Close")));
 }
 
