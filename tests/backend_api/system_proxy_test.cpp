@@ -49,8 +49,9 @@ TEST_F(SystemProxy, RemoteHostsGoThroughTheProxyAndThisMachineNever) {
                                                                           : QString::fromUtf8(c.host)));
         const QNetworkProxy chosen = factory.queryProxy(QNetworkProxyQuery(url)).value(0);
         EXPECT_EQ(chosen.type(), c.proxied ? QNetworkProxy::HttpProxy : QNetworkProxy::NoProxy) << c.host;
-        if (c.proxied)
+        if (c.proxied) {
             EXPECT_EQ(chosen.port(), proxy.port()) << c.host;
+        }
     }
 }
 
