@@ -374,7 +374,6 @@ TEST_F(Pipeline, EndlessAnswerIsCutOffAtTheCap) {
     }
 }
 
-// The scripted server can make answers arrive out of order: held until released, or delayed.
 // Whoever awaits a request is answered when its client goes, not left waiting with all it holds.
 TEST_F(Pipeline, RequestsOutlivedByTheirClientFailThereAndThen) {
     server.on("POST", "/auth/login", CannedResponse::silent());
@@ -406,6 +405,7 @@ TEST_F(Pipeline, RequestsOutlivedByTheirClientFailThereAndThen) {
     EXPECT_EQ(server.requests().size(), 2) << "a request after abandoning is not sent";
 }
 
+// The scripted server can make answers arrive out of order: held until released, or delayed.
 TEST_F(Pipeline, HeldAndDelayedAnswersArriveOutOfOrder) {
     server.on("POST", "/registration/check-user-identifier-exists",
               QList<CannedResponse>{CannedResponse::json(200, "true").held(),
