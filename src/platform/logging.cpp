@@ -1,4 +1,5 @@
 #include "platform/logging.h"
+#include "platform/log_capture.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -63,6 +64,13 @@ Logger::Logger(const char* name) {
         spdlog::register_logger(_logger);
     }
 }
+
+void Logger::finest(const QString& message) const { log(spdlog::level::trace, message); }
+void Logger::fine(const QString& message) const { log(spdlog::level::debug, message); }
+void Logger::info(const QString& message) const { log(spdlog::level::info, message); }
+void Logger::warning(const QString& message) const { log(spdlog::level::warn, message); }
+void Logger::severe(const QString& message) const { log(spdlog::level::err, message); }
+void Logger::shout(const QString& message) const { log(spdlog::level::critical, message); }
 
 void Logger::log(spdlog::level::level_enum level, const QString& message) const {
     const QByteArray utf8 = message.toUtf8();

@@ -4,11 +4,18 @@
 #include <QtGlobal>
 #include <chrono>
 #include <memory>
-#include <mutex>
-#include <vector>
 
-#include <spdlog/logger.h>
-#include <spdlog/sinks/base_sink.h>
+// Declared, not included: spdlog's headers cost seconds in every file that logs. What a test needs to
+// look at records is in platform/log_capture.h.
+namespace spdlog {
+class logger;
+namespace level {
+enum level_enum : int;
+}
+namespace sinks {
+class sink;
+}
+} // namespace spdlog
 
 namespace corvane {
 
@@ -22,12 +29,12 @@ class Logger {
 public:
     explicit Logger(const char* name);
 
-    void finest(const QString& message) const { log(spdlog::level::trace, message); }
-    void fine(const QString& message) const { log(spdlog::level::debug, message); }
-    void info(const QString& message) const { log(spdlog::level::info, message); }
-    void warning(const QString& message) const { log(spdlog::level::warn, message); }
-    void severe(const QString& message) const { log(spdlog::level::err, message); }
-    void shout(const QString& message) const { log(spdlog::level::critical, message); }
+    void finest(const QString& message) const;
+    void fine(const QString& message) const;
+    void info(const QString& message) const;
+    void warning(const QString& message) const;
+    void severe(const QString& message) const;
+    void shout(const QString& message) const;
 
 private:
     void log(spdlog::level::level_enum level, const QString& message) const;
@@ -43,43 +50,5 @@ void attachConsole();
 // handler it replaced.
 QtMessageHandler routeQtMessages();
 } // namespace logging
-
-struct LogRecord {
-    QString logger;
-    spdlog::level::level_enum level;
-    QString message;
-    QString line;
-};
-
-// Keeps every record it sees; tests attach one to assert on exact log lines.
-class CapturingSink : public spdlog::sinks::base_sink<std::mutex> {
-public:
-    std::vector<LogRecord> records() const;
-    QStringList messages() const;
-    QStringList messagesOf(const QString& logger) const;
-    QString text() const;
-
-protected:
-    void sink_it_(const spdlog::details::log_msg& msg) override;
-    void flush_() override {}
-
-private:
-    mutable std::mutex _recordsMutex;
-    std::vector<LogRecord> _records;
-};
-
-// Attaches a capturing sink for its own lifetime.
-class ScopedLogCapture {
-public:
-    ScopedLogCapture();
-    ~ScopedLogCapture();
-    ScopedLogCapture(const ScopedLogCapture&) = delete;
-    ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
-    const CapturingSink& operator*() const { return *_sink; }
-    const CapturingSink* operator->() const { return _sink.get(); }
-
-private:
-    std::shared_ptr<CapturingSink> _sink;
-};
 
 } // namespace corvane

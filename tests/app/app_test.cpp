@@ -1,4 +1,5 @@
 #include "support/app_fixture.h"
+#include "platform/log_capture.h"
 #include "support/domain_fixture.h"
 #include "app/app.h"
 #include "app/dashboard/view/dashboard_page.h"

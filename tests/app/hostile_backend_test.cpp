@@ -2,7 +2,7 @@
 #include "support/domain_fixture.h"
 #include "app/app.h"
 #include "backend_api/service_client.h"
-#include "platform/logging.h"
+#include "platform/log_capture.h"
 #include "platform/widgets/scaffold.h"
 #include "screens/account_settings/profile_settings_card/name_settings.h"
 #include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list.h"

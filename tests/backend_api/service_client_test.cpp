@@ -1,7 +1,7 @@
 #include "backend_api/client_exception.h"
 #include "pipeline_fixture.h"
 #include "platform/json_nesting.h"
-#include "platform/logging.h"
+#include "platform/log_capture.h"
 
 #include <QRandomGenerator>
 #include <functional>

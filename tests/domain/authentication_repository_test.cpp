@@ -1,7 +1,7 @@
 #include "backend_api/client_exception.h"
 #include "domain/exceptions/authentication_exceptions.h"
 #include "support/domain_fixture.h"
-#include "platform/logging.h"
+#include "platform/log_capture.h"
 #include "platform/token_reader.h"
 
 using namespace corvane;

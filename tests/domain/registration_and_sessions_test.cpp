@@ -1,6 +1,6 @@
 #include "domain/exceptions/authentication_exceptions.h"
 #include "support/domain_fixture.h"
-#include "platform/logging.h"
+#include "platform/log_capture.h"
 
 using namespace corvane;
 using namespace corvane::test;

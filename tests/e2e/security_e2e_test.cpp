@@ -1,4 +1,5 @@
 #include "end_to_end_fixture.h"
+#include "platform/log_capture.h"
 
 #include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list.h"
 #include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list_model.h"

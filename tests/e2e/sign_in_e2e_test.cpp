@@ -1,4 +1,5 @@
 #include "end_to_end_fixture.h"
+#include "platform/log_capture.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -1,4 +1,5 @@
 #include "platform/bloc.h"
+#include "platform/log_capture.h"
 #include "platform/exception.h"
 #include "platform/overloaded.h"
 #include "support/wait.h"

@@ -1,4 +1,4 @@
-#include "platform/logging.h"
+#include "platform/log_capture.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "platform/widgets/router.h"
+#include "platform/log_capture.h"
 #include "support/wait.h"
 
 #include <QLabel>

@@ -1,4 +1,5 @@
 #include "platform/update_checker.h"
+#include "platform/log_capture.h"
 #include "support/scripted_http_server.h"
 #include "support/wait.h"
 

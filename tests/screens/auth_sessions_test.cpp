@@ -1,5 +1,5 @@
 #include "support/domain_fixture.h"
-#include "platform/logging.h"
+#include "platform/log_capture.h"
 #include "platform/widgets/snack_bar.h"
 #include "screens/account_settings/security_settings_card/auth_session_card.h"
 #include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list.h"

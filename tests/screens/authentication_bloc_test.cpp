@@ -1,5 +1,5 @@
 #include "support/domain_fixture.h"
-#include "platform/logging.h"
+#include "platform/log_capture.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
 
 using namespace corvane;

@@ -1,5 +1,5 @@
 #include "support/domain_fixture.h"
-#include "platform/logging.h"
+#include "platform/log_capture.h"
 #include "platform/widgets/snack_bar.h"
 #include "platform/widgets/text_field.h"
 #include "screens/account_settings/security_settings_card/change_password_dialog/change_password_dialog.h"

@@ -1,5 +1,5 @@
 #include "support/domain_fixture.h"
-#include "platform/logging.h"
+#include "platform/log_capture.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/snack_bar.h"

@@ -1,4 +1,5 @@
 #include "screens/common/utils/stream_to_listenable.h"
+#include "platform/log_capture.h"
 #include "support/wait.h"
 
 #include <QElapsedTimer>
