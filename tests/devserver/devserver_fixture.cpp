@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::string_view base64UrlAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 void expectStatus(const httplib::Result& result, int status, const std::string& what) {
     if (!result)
         throw std::runtime_error(what + ": no answer");
@@ -26,6 +19,13 @@ void expectStatus(const httplib::Result& result, int status, const std::string& 
 }
 
 } // namespace
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 std::string toBase64Url(std::string_view bytes) {
     std::string text;

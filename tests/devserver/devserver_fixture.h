@@ -26,6 +26,7 @@ struct SignIn {
     std::string sessionId;
 };
 
+std::string readFile(const std::filesystem::path& path);
 std::string toBase64Url(std::string_view bytes);
 std::string fromBase64Url(std::string_view text);
 // The claims of a token, in the order the token holds them.

@@ -188,11 +188,6 @@ private:
     sqlite3* _db = nullptr;
 };
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 } // namespace
 
 TEST_F(DevserverUnderLoad, ParallelClientsGetNoServerErrorAndEveryAcknowledgedWriteIsStored) {

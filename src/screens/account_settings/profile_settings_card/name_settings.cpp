@@ -18,8 +18,6 @@ namespace {
 using namespace profile_settings_card_event;
 using namespace profile_settings_card_state;
 
-const QString absentName = QStringLiteral("-");
-
 struct ShownNames {
     NameInput displayName;
     NameInput firstName;
@@ -30,8 +28,8 @@ ShownNames namesOf(const ProfileSettingsCardState& state) {
     if (const auto* editing = std::get_if<EditMode>(&state))
         return {editing->displayName, editing->firstName, editing->lastName};
     const User& user = userOf(state);
-    return {NameInput::dirty(user.displayName.value_or(absentName)), NameInput::dirty(user.firstName.value_or(absentName)),
-            NameInput::dirty(user.lastName.value_or(absentName))};
+    return {NameInput::dirty(user.displayName.value_or(absentName())), NameInput::dirty(user.firstName.value_or(absentName())),
+            NameInput::dirty(user.lastName.value_or(absentName()))};
 }
 
 void showInput(TextField* field, const NameInput& input, const QString& label, bool editable) {

@@ -7,4 +7,6 @@ QString toString(SubmissionStatus status) {
     return QStringLiteral("SubmissionStatus.") + QLatin1String(names[static_cast<int>(status)]);
 }
 
+QString flagText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
 } // namespace corvane

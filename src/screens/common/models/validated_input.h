@@ -7,6 +7,8 @@ namespace corvane {
 
 enum class SubmissionStatus { initial, inProgress, success, failure };
 QString toString(SubmissionStatus status);
+// A flag as state texts write it: "true" or "false".
+QString flagText(bool value);
 
 // The validated value of one form field. A pure input was made before the user typed; only a
 // dirty one shows its error. Model supplies validator(value) and a default constructor that makes

@@ -9,8 +9,6 @@ using namespace sign_up_event;
 
 namespace {
 
-QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
 // The text form of an error value: "Type.value", or "null" for none.
 template <typename Error>
 QString errorText(const char* type, std::initializer_list<const char*> names, const std::optional<Error>& error) {
@@ -62,9 +60,9 @@ QString toString(const SignUpState& state) {
     return QStringLiteral("SignUpState(status: ") + toString(state.status) + QStringLiteral(", errorMessage: ") +
            state.errorMessage.value_or(QStringLiteral("null")) + QStringLiteral(", formz: ") + toString(state.formz) +
            QStringLiteral(", emailError: ") + errorText(state.emailError) + QStringLiteral(", isEmailChecking: ") +
-           flag(state.isEmailChecking) + QStringLiteral(", displayNameError: ") + errorText(state.displayNameError) +
-           QStringLiteral(", isDisplayNameChecking: ") + flag(state.isDisplayNameChecking) +
-           QStringLiteral(", isSubmittable: ") + flag(state.isSubmittable) + QLatin1Char(')');
+           flagText(state.isEmailChecking) + QStringLiteral(", displayNameError: ") + errorText(state.displayNameError) +
+           QStringLiteral(", isDisplayNameChecking: ") + flagText(state.isDisplayNameChecking) +
+           QStringLiteral(", isSubmittable: ") + flagText(state.isSubmittable) + QLatin1Char(')');
 }
 
 SignUpBloc::SignUpBloc(AuthenticationRepository& authenticationRepository, SignUpRequestClientId clientId)
@@ -190,7 +188,7 @@ QCoro::Task<> SignUpBloc::_onSubmitted() {
     } catch (const SignUpUserAlreadyExistsException& taken) {
         log().warning(describe(taken));
         log().warning(QStringLiteral("User already exists. emailExists: %1 usernameExists: %2")
-                          .arg(flag(taken.emailExists()), flag(taken.usernameExists())));
+                          .arg(flagText(taken.emailExists()), flagText(taken.usernameExists())));
         SignUpState failed = state();
         failed.status = SubmissionStatus::failure;
         failed.errorMessage = taken.message();

@@ -3,16 +3,14 @@
 namespace corvane {
 namespace {
 
-QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
 template <typename Input>
 QString shown(const char* type, const Input& input) {
-    return QStringLiteral("%1(value: %2, isPure: %3)").arg(QLatin1String(type), input.value(), flag(input.isPure()));
+    return QStringLiteral("%1(value: %2, isPure: %3)").arg(QLatin1String(type), input.value(), flagText(input.isPure()));
 }
 
 template <typename Input>
 QString hidden(const char* type, const Input& input) {
-    return QStringLiteral("%1(isPure: %2)").arg(QLatin1String(type), flag(input.isPure()));
+    return QStringLiteral("%1(isPure: %2)").arg(QLatin1String(type), flagText(input.isPure()));
 }
 
 } // namespace

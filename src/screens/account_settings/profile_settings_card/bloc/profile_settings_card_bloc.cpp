@@ -9,14 +9,12 @@ namespace {
 using namespace profile_settings_card_event;
 using namespace profile_settings_card_state;
 
-const QString absentName = QStringLiteral("-");
-
 QString inputText(const NameInput& input) {
     return QStringLiteral("NameInput(value: %1, isPure: %2)")
         .arg(input.value(), input.isPure() ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-NameInput nameInputOf(const std::optional<QString>& name) { return NameInput::dirty(name.value_or(absentName)); }
+NameInput nameInputOf(const std::optional<QString>& name) { return NameInput::dirty(name.value_or(absentName())); }
 
 bool allNamesValid(const EditMode& state) { return allValid(state.displayName, state.firstName, state.lastName); }
 
@@ -59,7 +57,7 @@ QString profile_settings_card_state::toString(const ProfileSettingsCardState& st
                       state);
 }
 
-User placeholderUser() { return {absentName, absentName, std::nullopt, std::nullopt, std::nullopt}; }
+User placeholderUser() { return {absentName(), absentName(), std::nullopt, std::nullopt, std::nullopt}; }
 
 const User& userOf(const ProfileSettingsCardState& state) {
     return std::visit([](const auto& s) -> const User& { return s.user; }, state);

@@ -35,6 +35,9 @@ QString toString(const ProfileSettingsCardState& state);
 } // namespace profile_settings_card_state
 using profile_settings_card_state::toString;
 
+// What the card shows for a name the profile does not have.
+inline QString absentName() { return QStringLiteral("-"); }
+
 // Who the card shows when nobody is signed in.
 User placeholderUser();
 const User& userOf(const ProfileSettingsCardState& state);
