@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache mold
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libspdlog-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
