@@ -6,7 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include <spdlog/sinks/base_sink.h>
+// The levels only: a sink's header would compile spdlog's formatting into every test that captures.
+#include <spdlog/common.h>
 
 namespace corvane {
 
@@ -17,35 +18,33 @@ struct LogRecord {
     QString line;
 };
 
-// Keeps every record it sees; tests attach one to assert on exact log lines.
-class CapturingSink : public spdlog::sinks::base_sink<std::mutex> {
+// Every record a capture has seen; tests assert on exact log lines with it.
+class LogRecords {
 public:
+    void add(LogRecord record);
     std::vector<LogRecord> records() const;
     QStringList messages() const;
     QStringList messagesOf(const QString& logger) const;
     QString text() const;
-
-protected:
-    void sink_it_(const spdlog::details::log_msg& msg) override;
-    void flush_() override {}
 
 private:
     mutable std::mutex _recordsMutex;
     std::vector<LogRecord> _records;
 };
 
-// Attaches a capturing sink for its own lifetime.
+// Records what every logger logs for its own lifetime.
 class ScopedLogCapture {
 public:
     ScopedLogCapture();
     ~ScopedLogCapture();
     ScopedLogCapture(const ScopedLogCapture&) = delete;
     ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
-    const CapturingSink& operator*() const { return *_sink; }
-    const CapturingSink* operator->() const { return _sink.get(); }
+    const LogRecords& operator*() const { return *_records; }
+    const LogRecords* operator->() const { return _records.get(); }
 
 private:
-    std::shared_ptr<CapturingSink> _sink;
+    std::shared_ptr<LogRecords> _records;
+    std::shared_ptr<spdlog::sinks::sink> _sink;
 };
 
 } // namespace corvane

@@ -30,6 +30,22 @@ protected:
     void flush_() override { std::fflush(stdout); }
 };
 
+class RecordingSink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    explicit RecordingSink(std::shared_ptr<LogRecords> records) : _records(std::move(records)) {}
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        const QString message = messageOf(msg);
+        _records->add({QString::fromUtf8(msg.logger_name.data(), static_cast<qsizetype>(msg.logger_name.size())),
+                       msg.level, message, formatLogLine(msg.level, msg.time, message)});
+    }
+    void flush_() override {}
+
+private:
+    std::shared_ptr<LogRecords> _records;
+};
+
 } // namespace
 
 QString levelName(spdlog::level::level_enum level) {
@@ -83,26 +99,24 @@ void detachSink(const std::shared_ptr<spdlog::sinks::sink>& sink) { sharedSink()
 void attachConsole() { attachSink(std::make_shared<ConsoleSink>()); }
 } // namespace logging
 
-void CapturingSink::sink_it_(const spdlog::details::log_msg& msg) {
-    const QString message = messageOf(msg);
+void LogRecords::add(LogRecord record) {
     std::lock_guard lock(_recordsMutex);
-    _records.push_back({QString::fromUtf8(msg.logger_name.data(), static_cast<qsizetype>(msg.logger_name.size())),
-                        msg.level, message, formatLogLine(msg.level, msg.time, message)});
+    _records.push_back(std::move(record));
 }
 
-std::vector<LogRecord> CapturingSink::records() const {
+std::vector<LogRecord> LogRecords::records() const {
     std::lock_guard lock(_recordsMutex);
     return _records;
 }
 
-QStringList CapturingSink::messages() const {
+QStringList LogRecords::messages() const {
     QStringList out;
     for (const auto& record : records())
         out << record.message;
     return out;
 }
 
-QStringList CapturingSink::messagesOf(const QString& logger) const {
+QStringList LogRecords::messagesOf(const QString& logger) const {
     QStringList out;
     for (const auto& record : records())
         if (record.logger == logger)
@@ -110,14 +124,17 @@ QStringList CapturingSink::messagesOf(const QString& logger) const {
     return out;
 }
 
-QString CapturingSink::text() const {
+QString LogRecords::text() const {
     QStringList lines;
     for (const auto& record : records())
         lines << record.line;
     return lines.join(QLatin1Char('\n'));
 }
 
-ScopedLogCapture::ScopedLogCapture() : _sink(std::make_shared<CapturingSink>()) { logging::attachSink(_sink); }
+ScopedLogCapture::ScopedLogCapture()
+    : _records(std::make_shared<LogRecords>()), _sink(std::make_shared<RecordingSink>(_records)) {
+    logging::attachSink(_sink);
+}
 ScopedLogCapture::~ScopedLogCapture() { logging::detachSink(_sink); }
 
 } // namespace corvane
