@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray profile = R"({"id":"u1","email":"vet@x.org"})";
+const QByteArray vetProfile = R"({"id":"u1","email":"vet@x.org"})";
 const QString goodPassword = QStringLiteral("Abcdefg1");
 
 QString expiredAccessToken() {
@@ -202,7 +202,7 @@ TEST_P(HostileBackend, StartUpRefreshEndsOnTheLoginPageKeepingTheTokens) {
     const QString refresh = refreshTokenFor("s1");
     storeTokens(access, refresh);
     answerWithHostility("POST", QStringLiteral("/auth/refresh"), tokenAnswer(vetAccessToken(), refreshTokenFor("s2")));
-    server.on("GET", QStringLiteral("/user/profile"), CannedResponse::json(200, profile));
+    server.on("GET", QStringLiteral("/user/profile"), CannedResponse::json(200, vetProfile));
     const ScopedLogCapture capture;
     app();
     ASSERT_TRUE(requestIsWaiting());
@@ -224,7 +224,7 @@ TEST_P(HostileBackend, StartUpUserFetchEndsOnTheLoginPageKeepingTheTokens) {
     const QString access = vetAccessToken();
     const QString refresh = refreshTokenFor("s1");
     storeTokens(access, refresh);
-    answerWithHostility("GET", QStringLiteral("/user/profile"), profile);
+    answerWithHostility("GET", QStringLiteral("/user/profile"), vetProfile);
     const ScopedLogCapture capture;
     app();
     ASSERT_TRUE(requestIsWaiting());
@@ -243,7 +243,7 @@ TEST_P(HostileBackend, StartUpUserFetchEndsOnTheLoginPageKeepingTheTokens) {
 
 TEST_P(HostileBackend, SessionListThatCannotBeLoadedSignsOut) {
     storeTokens(vetAccessToken(), refreshTokenFor("s1"));
-    server.on("GET", QStringLiteral("/user/profile"), CannedResponse::json(200, profile));
+    server.on("GET", QStringLiteral("/user/profile"), CannedResponse::json(200, vetProfile));
     server.on("DELETE", QStringLiteral("/auth/logout"), CannedResponse::json(200, ""));
     answerWithHostility("GET", QStringLiteral("/auth/sessions"),
                         R"([{"id":"s1","clientType":"corvane","browser":"Firefox","lastAccess":1700000000000}])");
@@ -277,7 +277,7 @@ TEST_P(HostileBackend, SignOutEndsOnTheLoginPage) {
     const QString access = vetAccessToken();
     const QString refresh = refreshTokenFor("s1");
     storeTokens(access, refresh);
-    server.on("GET", QStringLiteral("/user/profile"), CannedResponse::json(200, profile));
+    server.on("GET", QStringLiteral("/user/profile"), CannedResponse::json(200, vetProfile));
     answerWithHostility("DELETE", QStringLiteral("/auth/logout"), R"({"revoked":true,"sessionId":"s1"})");
     ASSERT_TRUE(signedIn());
     ASSERT_TRUE(reaches(QStringLiteral("/")));
