@@ -1,8 +1,18 @@
 # How the build stays fast on two cores; bench/build_times.md has the figures each choice bought.
 
-# A compiler cache when the machine has one. GCC's precompiled headers are cacheable only with this
-# sloppiness, and only if the launcher does not shadow one the user chose.
+# A compiler cache when the machine has one and its cache can be written (ccache fails every compile
+# otherwise), unless the user chose a launcher. GCC's precompiled headers are cacheable only with
+# this sloppiness.
 find_program(CORVANE_CCACHE ccache)
+if(CORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  file(WRITE ${CMAKE_BINARY_DIR}/ccache_probe.cpp "")
+  execute_process(COMMAND ${CORVANE_CCACHE} ${CMAKE_CXX_COMPILER} -c ccache_probe.cpp -o ccache_probe.o
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR} RESULT_VARIABLE ccache_unusable OUTPUT_QUIET ERROR_QUIET)
+  if(ccache_unusable)
+    message(STATUS "ccache cannot write its cache; compiling without it")
+    set(CORVANE_CCACHE "")
+  endif()
+endif()
 if(CORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER
     ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
