@@ -7,6 +7,7 @@
 
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace corvane {
@@ -35,6 +36,14 @@ std::shared_ptr<bool> refuseBeyondCap(QNetworkReply* reply) {
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, refuseAt] { refuseAt(reply->bytesAvailable()); });
     return tooLarge;
+}
+
+// Aborted past the deadline, the reply fails as a time-out does.
+void stopAtDeadline(QNetworkReply* reply, std::chrono::milliseconds deadline) {
+    QTimer::singleShot(deadline, reply, [reply] {
+        if (reply->isRunning())
+            reply->abort();
+    });
 }
 
 QString abandonedMessage(const QUrl& url) { return QStringLiteral("Request abandoned: ") + url.toString(); }
@@ -93,10 +102,12 @@ QCoro::Task<ServiceClient::RawAnswer> ServiceClient::transmit(HttpRequest reques
         outgoing.setRawHeader(name, needsCharset ? value + "; charset=utf-8" : value);
     }
     outgoing.setTransferTimeout(static_cast<int>(_timeout.count()));
+    outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* sent = request.method == "GET" && !request.body
                               ? _network.get(outgoing)
                               : _network.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray()));
     const std::shared_ptr<bool> tooLarge = refuseBeyondCap(sent);
+    stopAtDeadline(sent, _deadline);
     const LaterDeleted<QNetworkReply> reply(co_await sent);
     if (*tooLarge || reply->bytesAvailable() > maxBodyBytes) {
         _log.warning(QStringLiteral("Response body is larger than 16 MiB; it is refused"));

@@ -16,14 +16,19 @@ namespace corvane {
 // One service's HTTP client: joins paths to the base URL, encodes JSON bodies, runs the request
 // interceptors in order, and decodes successful JSON answers into the declared result. It never
 // raises on an error status; a request that gets no HTTP answer raises a ClientException, and an
-// answer past the size cap or whose body cannot be unpacked a MalformedResponseError.
+// answer past the size cap or whose body cannot be unpacked a MalformedResponseError. A redirect is
+// never followed: it is the answer, so nothing of the request reaches another address. A request
+// ends by its deadline even while bytes keep coming, failing as a time-out.
 //
 // A request never outlives its client: whatever still waits for an answer when the client goes
 // fails with a ClientException, inside the destructor. An owner whose own code awaits the requests
 // calls abandonRequests() first in its destructor, while its members still live.
 class ServiceClient {
 public:
+    // At most this long without progress.
     static constexpr std::chrono::milliseconds defaultTimeout{30000};
+    // At most this long in all.
+    static constexpr std::chrono::milliseconds defaultDeadline{60000};
     // A larger answer is refused as malformed, whatever its status, before it is read whole.
     static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 
@@ -37,6 +42,7 @@ public:
 
     const QUrl& baseUrl() const { return _baseUrl; }
     void setTimeout(std::chrono::milliseconds timeout) { _timeout = timeout; }
+    void setDeadline(std::chrono::milliseconds deadline) { _deadline = deadline; }
 
     template <typename T>
     QCoro::Task<Response<T>> send(QByteArray method, QString endpointPath, std::optional<Json> body = std::nullopt) {
@@ -77,6 +83,7 @@ private:
     std::vector<std::unique_ptr<RequestInterceptor>> _interceptors;
     QNetworkAccessManager _network;
     std::chrono::milliseconds _timeout = defaultTimeout;
+    std::chrono::milliseconds _deadline = defaultDeadline;
     bool _abandoned = false;
     Logger _log{"HttpClient"};
 };

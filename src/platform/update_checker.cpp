@@ -4,6 +4,7 @@
 
 #include <QNetworkReply>
 #include <QXmlStreamReader>
+#include <memory>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace corvane {
@@ -124,7 +125,24 @@ QCoro::Task<QByteArray> UpdateChecker::fetchFeed() {
         throw UpdateFeedException(QStringLiteral("no feed URL set"));
     QNetworkRequest request(_feedUrl);
     request.setTransferTimeout(static_cast<int>(_transferTimeout.count()));
-    const LaterDeleted<QNetworkReply> reply(co_await _network.get(request));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply* sent = _network.get(request);
+    const auto refusedRedirect = std::make_shared<QUrl>();
+    connect(sent, &QNetworkReply::redirected, sent, [sent, refusedRedirect](const QUrl& target) {
+        if (target.scheme() == QLatin1String("https")) {
+            Q_EMIT sent->redirectAllowed();
+            return;
+        }
+        *refusedRedirect = target;
+        sent->abort();
+    });
+    QTimer::singleShot(_deadline, sent, [sent] {
+        if (sent->isRunning())
+            sent->abort();
+    });
+    const LaterDeleted<QNetworkReply> reply(co_await sent);
+    if (!refusedRedirect->isEmpty())
+        throw UpdateFeedException(QStringLiteral("redirect to a non-https address refused: ") + refusedRedirect->toString());
     if (reply->error() != QNetworkReply::NoError)
         throw UpdateFeedException(reply->errorString());
     co_return reply->readAll();

@@ -29,7 +29,8 @@ struct UpdateInfo {
 std::optional<UpdateInfo> newestRelease(const QByteArray& feed);
 
 // Reads the update feed now and on a schedule and announces a newer release; it never downloads
-// or runs anything.
+// or runs anything. The feed may move to another https address, never to a clear-text one, and a
+// read ends by its deadline even while bytes keep coming.
 class UpdateChecker : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +43,7 @@ public:
     void checkForUpdates();
     void setScheduledCheckInterval(std::chrono::seconds interval);
     void setTransferTimeout(std::chrono::milliseconds timeout) { _transferTimeout = timeout; }
+    void setDeadline(std::chrono::milliseconds deadline) { _deadline = deadline; }
 
     // The newer release, if any; a failure is logged and gives nothing.
     QCoro::Task<std::optional<UpdateInfo>> check();
@@ -57,6 +59,7 @@ private:
     QNetworkAccessManager _network;
     QTimer _schedule;
     std::chrono::milliseconds _transferTimeout{30000};
+    std::chrono::milliseconds _deadline{60000};
     bool _closing = false;
     Logger _log{"UpdateChecker"};
 };

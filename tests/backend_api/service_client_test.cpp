@@ -75,6 +75,25 @@ TEST_F(Authorization, BearerTokenGoesOnlyToNonPublicPaths) {
     EXPECT_EQ(server.requests().size(), static_cast<qsizetype>(everyOperation().size()));
 }
 
+// A redirect is the answer: the address it names hears nothing of the request, its body or its token.
+TEST_F(Authorization, RedirectsAreNeverFollowed) {
+    storedAccessToken = QStringLiteral("access-123");
+    ScriptedHttpServer elsewhere;
+    elsewhere.on("GET", "/", CannedResponse::json(200, "{}"));
+    for (const int status : {301, 302, 303, 307, 308}) {
+        for (const Operation& operation : everyOperation()) {
+            QUrl target = elsewhere.baseUrl();
+            target.setPath(operation.path);
+            server.on(operation.method, operation.path, CannedResponse::redirect(status, target));
+            operation.call(*this);
+        }
+        const auto answer = wait(authApi.authLoginPost({LoginRequestClientId::corvane, "u", "p"}));
+        EXPECT_EQ(answer.statusCode, status);
+        EXPECT_FALSE(answer.isSuccessful()) << status;
+    }
+    EXPECT_TRUE(elsewhere.requests().isEmpty()) << elsewhere.requests().value(0).target.toStdString();
+}
+
 TEST_F(Authorization, WithoutStoredTokenRequestGoesOutBareAfterAWarning) {
     server.on("POST", "/registration/verify-email", CannedResponse::text(401, ""));
     const ScopedLogCapture capture;
@@ -264,6 +283,19 @@ TEST_F(Pipeline, TransportFailuresRaiseClientException) {
 TEST_F(Pipeline, UnansweredRequestTimesOut) {
     client.setTimeout(200ms);
     server.on("POST", "/auth/login", CannedResponse::silent());
+    try {
+        wait(authApi.authLoginPost({}));
+        FAIL() << "expected a ClientException";
+    } catch (const ClientException& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Connection timed out"))) << error.what();
+    }
+}
+
+// Progress does not keep a request alive past its deadline.
+TEST_F(Pipeline, DrippingAnswerEndsAtTheDeadline) {
+    client.setTimeout(500ms);
+    client.setDeadline(1s);
+    server.on("POST", "/auth/login", CannedResponse::json(200, QByteArray(60, ' ') + "{}").dripping(100ms));
     try {
         wait(authApi.authLoginPost({}));
         FAIL() << "expected a ClientException";

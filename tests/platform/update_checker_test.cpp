@@ -96,6 +96,30 @@ TEST_F(UpdateCheckerAgainstFeed, SilentFeedTimesOut) {
     EXPECT_EQ(capture->records()[0].level, spdlog::level::warn);
 }
 
+TEST_F(UpdateCheckerAgainstFeed, DrippingFeedEndsAtTheDeadline) {
+    server.on("GET", QStringLiteral("/appcast.xml"),
+              CannedResponse{200, appcast({"1.3.0"}), "application/rss+xml"}.dripping(20ms));
+    checker.setTransferTimeout(500ms);
+    checker.setDeadline(1s);
+    QSignalSpy announced(&checker, &UpdateChecker::updateAvailable);
+    EXPECT_FALSE(checkNow());
+    EXPECT_EQ(announced.size(), 0);
+    ASSERT_EQ(capture->records().size(), 1u);
+    EXPECT_EQ(capture->records()[0].level, spdlog::level::warn);
+}
+
+TEST_F(UpdateCheckerAgainstFeed, RedirectToAClearTextAddressIsRefused) {
+    ScriptedHttpServer elsewhere;
+    elsewhere.on("GET", QStringLiteral("/appcast.xml"), CannedResponse{200, appcast({"1.3.0"}), "application/rss+xml"});
+    const QUrl target = elsewhere.baseUrl().resolved(QUrl(QStringLiteral("/appcast.xml")));
+    server.on("GET", QStringLiteral("/appcast.xml"), CannedResponse::redirect(302, target));
+    EXPECT_FALSE(checkNow());
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+    ASSERT_EQ(capture->records().size(), 1u);
+    EXPECT_EQ(capture->records()[0].message,
+              QStringLiteral("Update check failed: redirect to a non-https address refused: ") + target.toString());
+}
+
 TEST_F(UpdateCheckerAgainstFeed, CheckWaitingWhenTheCheckerGoesEndsQuietlyWithNothing) {
     server.on("GET", QStringLiteral("/appcast.xml"), CannedResponse::silent());
     auto doomed = std::make_unique<UpdateChecker>(QVersionNumber(1, 2, 0));

@@ -32,6 +32,8 @@ QByteArray head(const CannedResponse& response, std::optional<qsizetype> content
         head += "Content-Type: " + response.contentType + "\r\n";
     if (!response.contentEncoding.isEmpty())
         head += "Content-Encoding: " + response.contentEncoding + "\r\n";
+    for (const auto& [name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
     if (response.framing == CannedResponse::Framing::chunked)
         head += "Transfer-Encoding: chunked\r\n";
     else if (response.framing == CannedResponse::Framing::contentLength && contentLength)
@@ -146,6 +148,10 @@ void ScriptedHttpServer::send(QTcpSocket* socket, const CannedResponse& response
             stream(socket, response);
             return;
         }
+        if (response.dripInterval.count() > 0) {
+            drip(socket, response);
+            return;
+        }
         socket->write(head(response, response.body.size()) + framedBody(response));
         socket->disconnectFromHost();
         return;
@@ -171,6 +177,20 @@ CannedResponse ScriptedHttpServer::responseFor(const RecordedRequest& request) {
     if (queued == _script.end() || queued->isEmpty())
         return CannedResponse::text(404, "no canned answer for " + request.method + ' ' + path.toUtf8());
     return queued->size() > 1 ? queued->takeFirst() : queued->front();
+}
+
+void ScriptedHttpServer::drip(QTcpSocket* socket, const CannedResponse& response) {
+    socket->write(head(response, response.body.size()));
+    auto* timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body = response.body, sent = qsizetype(0)]() mutable {
+        if (sent == body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid(sent++, 1));
+    });
+    timer->start(response.dripInterval);
 }
 
 } // namespace corvane::test

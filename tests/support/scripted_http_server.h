@@ -46,11 +46,20 @@ struct CannedResponse {
     bool heldBack = false;
     // How far short of the announced Content-Length a truncated body stops.
     qsizetype missingBytes = 0;
+    // Further header lines, such as Location.
+    QList<QPair<QByteArray, QByteArray>> headers{};
+    // When set, the body goes out one byte at a time at this interval.
+    std::chrono::milliseconds dripInterval{0};
 
     static CannedResponse json(int status, QByteArray body) { return {status, std::move(body)}; }
     static CannedResponse text(int status, QByteArray body) { return {status, std::move(body), "text/plain"}; }
     static CannedResponse closingMidAnswer() { return {200, "{\"partial\":", "application/json", Behaviour::closeMidAnswer}; }
     static CannedResponse silent() { return {0, {}, {}, Behaviour::neverAnswer}; }
+    static CannedResponse redirect(int status, const QUrl& target) {
+        CannedResponse redirecting = text(status, "moved");
+        redirecting.headers.append({"Location", target.toEncoded()});
+        return redirecting;
+    }
 
     // This answer, sent only after the delay.
     CannedResponse after(std::chrono::milliseconds wait) const {
@@ -77,6 +86,12 @@ struct CannedResponse {
         cut.behaviour = Behaviour::truncate;
         cut.missingBytes = missing;
         return cut;
+    }
+    // This answer's body, one byte at each interval: every byte is progress, yet it takes long.
+    CannedResponse dripping(std::chrono::milliseconds every) const {
+        CannedResponse slow = *this;
+        slow.dripInterval = every;
+        return slow;
     }
     // This answer's body, repeated for as long as the peer reads.
     CannedResponse repeatedEndlessly() const {
@@ -115,6 +130,7 @@ private:
     static void sendInTime(QTcpSocket* socket, const CannedResponse& response);
     static void send(QTcpSocket* socket, const CannedResponse& response);
     static void stream(QTcpSocket* socket, const CannedResponse& response);
+    static void drip(QTcpSocket* socket, const CannedResponse& response);
     CannedResponse responseFor(const RecordedRequest& request);
 
     QTcpServer _server;
