@@ -62,9 +62,6 @@ QByteArray withInvalidUtf8(const QByteArray& fitting) {
 struct HostileAnswer {
     const char* name;
     CannedResponse (*make)(const QByteArray& fitting);
-    // Whether the operation gets a status to act on; otherwise its request fails, in transport or
-    // because the body cannot be unpacked.
-    bool givesAStatus;
     // How the failure that it causes begins in the log, when the operation cannot use the answer.
     const char* failure;
     // How long the application may take to give up.
@@ -74,23 +71,23 @@ struct HostileAnswer {
 void PrintTo(const HostileAnswer& answer, std::ostream* out) { *out << answer.name; }
 
 const HostileAnswer hostileAnswers[] = {
-    {"TruncatedThenClosed", [](const QByteArray& fitting) { return CannedResponse::json(200, fitting).truncated(); }, false,
+    {"TruncatedThenClosed", [](const QByteArray& fitting) { return CannedResponse::json(200, fitting).truncated(); },
      "ClientException: ", 10s},
-    {"TenMegabytesOfJson", [](const QByteArray&) { return CannedResponse::json(200, tenMegabytesOfJson()); }, true,
+    {"TenMegabytesOfJson", [](const QByteArray&) { return CannedResponse::json(200, tenMegabytesOfJson()); },
      "MalformedResponseError: ", 20s},
     {"NestedHundredThousandDeep", [](const QByteArray&) { return CannedResponse::json(200, nestedHundredThousandDeep()); },
-     true, "MalformedResponseError: ", 10s},
-    {"InvalidUtf8", [](const QByteArray& fitting) { return CannedResponse::json(200, withInvalidUtf8(fitting)); }, true,
+     "MalformedResponseError: ", 10s},
+    {"InvalidUtf8", [](const QByteArray& fitting) { return CannedResponse::json(200, withInvalidUtf8(fitting)); },
      "MalformedResponseError: ", 10s},
     {"HtmlPage",
      [](const QByteArray&) {
          return CannedResponse{200, "<!DOCTYPE html><html><body><h1>Service Unavailable</h1></body></html>", "text/html"};
      },
-     true, "MalformedResponseError: ", 10s},
-    {"PackedPastTheCap", [](const QByteArray&) { return packedBlanks(); }, false, "MalformedResponseError: ", 10s},
+     "MalformedResponseError: ", 10s},
+    {"PackedPastTheCap", [](const QByteArray&) { return packedBlanks(); }, "MalformedResponseError: ", 10s},
     {"PastTheTimeOut",
      [](const QByteArray& fitting) { return CannedResponse::json(200, fitting).after(ServiceClient::defaultTimeout + 10s); },
-     false, "ClientException: Connection timed out", ServiceClient::defaultTimeout + 20s},
+     "ClientException: Connection timed out", ServiceClient::defaultTimeout + 20s},
 };
 
 // The whole application against a scripted server.
@@ -271,8 +268,7 @@ TEST_P(HostileBackend, SessionListThatCannotBeLoadedSignsOut) {
     EXPECT_TRUE(loginPageTakesInput(QStringLiteral("vet@x.org")));
 }
 
-// Signing out ends on the login page whatever the service answers; the tokens go only when an
-// answer with a status came.
+// Signing out ends on the login page with no tokens left, whatever the service answers.
 TEST_P(HostileBackend, SignOutEndsOnTheLoginPage) {
     const QString access = vetAccessToken();
     const QString refresh = refreshTokenFor("s1");
@@ -292,13 +288,8 @@ TEST_P(HostileBackend, SignOutEndsOnTheLoginPage) {
 
     server.release();
     ASSERT_TRUE(reaches(QStringLiteral("/login"), settleTime()));
-    if (GetParam().givesAStatus) {
-        EXPECT_EQ(storedAccess(), std::nullopt);
-        EXPECT_EQ(storedRefresh(), std::nullopt);
-    } else {
-        EXPECT_EQ(storedAccess(), access);
-        EXPECT_EQ(storedRefresh(), refresh);
-    }
+    EXPECT_EQ(storedAccess(), std::nullopt);
+    EXPECT_EQ(storedRefresh(), std::nullopt);
     EXPECT_TRUE(loginPageTakesInput(QStringLiteral("vet@x.org")));
 }
 

@@ -232,12 +232,22 @@ TEST_F(SignOut, DeletesBothTokensWhateverTheStatus) {
     }
 }
 
-TEST_F(SignOut, TransportFailureKeepsTheTokensAndRethrows) {
+// A shared computer must not stay signed in because the revocation died on the way.
+TEST_F(SignOut, TransportFailureStillDeletesTheTokensAndRethrows) {
     storeTokens(QStringLiteral("a"), QStringLiteral("r"));
     AuthenticationRepository unreachable(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()), SecureStorage(storageService));
+    const ScopedLogCapture capture;
     EXPECT_THROW(await(unreachable.logOut()), ClientException);
-    EXPECT_EQ(storedAccess(), QStringLiteral("a"));
-    EXPECT_EQ(storedRefresh(), QStringLiteral("r"));
+    EXPECT_EQ(storedAccess(), std::nullopt);
+    EXPECT_EQ(storedRefresh(), std::nullopt);
+    EXPECT_TRUE(capture->messagesOf(QStringLiteral("AuthenticationStatus")).value(0).startsWith(QStringLiteral("ClientException caught: ")));
+
+    storeTokens(QStringLiteral("a"), QStringLiteral("r"));
+    server.on("DELETE", "/auth/logout", CannedResponse::closingMidAnswer());
+    EXPECT_THROW(await(authRepository.logOut()), ClientException);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/auth/logout")).value(0).body, QByteArray(R"({"refreshToken":"r"})"));
+    EXPECT_EQ(storedAccess(), std::nullopt);
+    EXPECT_EQ(storedRefresh(), std::nullopt);
 }
 
 class Secrets : public RepositoryFixture {};

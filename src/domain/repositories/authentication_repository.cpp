@@ -135,12 +135,14 @@ QCoro::Task<> AuthenticationRepository::logOutUnchecked() {
         co_await std::move(removing);
         co_return;
     }
-    auto call = api().authLogoutDelete({*refreshToken});
-    const auto response = co_await std::move(call);
+    // The tokens go before the revocation is sent, so that one which fails in transit cannot leave
+    // this machine signed in for whoever uses it next.
     auto removingAccess = _storage.remove(accessTokenKey);
     co_await std::move(removingAccess);
     auto removingRefresh = _storage.remove(refreshTokenKey);
     co_await std::move(removingRefresh);
+    auto call = api().authLogoutDelete({*refreshToken});
+    const auto response = co_await std::move(call);
     if (response.statusCode == 401)
         _log.warning(QStringLiteral("Invalid refresh token"));
     else if (response.statusCode == 403)
