@@ -24,6 +24,8 @@ namespace {
 int failStartup(QApplication& application, const Logger& log, const QString& reason) {
     log.severe(QStringLiteral("Start-up failed: ") + reason);
     auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Corvane cannot start"), reason);
+    // The reason may quote the environment file.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, &application, [] { QCoreApplication::exit(1); });
     box->open();
@@ -46,6 +48,7 @@ QCoro::Task<> warnIfSecureStorageUnavailable(QWidget* window) {
                                                    "signed in.\n\n") +
                                         error.message(),
                                     QMessageBox::Ok, parent);
+        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }

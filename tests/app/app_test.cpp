@@ -7,12 +7,16 @@
 #include "screens/splash/splash_page.h"
 #include "platform/widgets/scaffold.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -192,3 +196,33 @@ TEST_F(Dashboard, UserIdFollowsOnlyTheAuthenticatedStateAndTheDrawerWorks) {
     QTest::mouseClick(page.findChild<QToolButton*>(DashboardPage::settingsButtonKey), Qt::LeftButton);
     EXPECT_EQ(router.location(), QStringLiteral("/account-settings"));
 }
+
+// A profile's text is shown as it is: rendered as markup, the image it names (a FIFO that nobody
+// writes) would be opened and would hang the window.
+TEST_F(Dashboard, MarkupInTheProfileIsShownAsText) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fifo = folder.filePath(QStringLiteral("image.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString id = QStringLiteral("<b>u</b><img src=\"%1\">").arg(fifo);
+    server.on("GET", "/user/profile",
+              CannedResponse::json(200, QByteArray::fromStdString(nlohmann::json{{"id", id.toStdString()}, {"email", "vet@x.org"}}.dump())));
+    storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+
+    auto bloc = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
+    Router router({}, QStringLiteral("/"), nullptr);
+    DashboardPage page(QStringLiteral("Corvane"), bloc, router);
+    page.resize(800, 600);
+    page.show();
+    bloc->add(FetchUserFromSharedPrefs{std::nullopt, true});
+    ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<AuthenticatedByLogin>(bloc->state()); }));
+    bloc->add(GotRedirectedAfterLogin{});
+    drain();
+    page.grab();
+
+    auto* userId = page.findChild<QLabel*>(DashboardPage::userIdKey);
+    EXPECT_EQ(userId->text(), QStringLiteral("UserID: ") + id);
+    for (const QLabel* label : page.findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+

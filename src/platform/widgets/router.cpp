@@ -1,4 +1,5 @@
 #include "platform/widgets/router.h"
+#include "platform/widgets/plain_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -7,7 +8,7 @@ namespace corvane {
 namespace {
 
 QWidget* notFoundPage(const QString& path) {
-    auto* page = new QLabel(QStringLiteral("page not found: ") + path);
+    auto* page = plainLabel(QStringLiteral("page not found: ") + path, nullptr);
     page->setObjectName(Router::notFoundPageKey);
     page->setAlignment(Qt::AlignCenter);
     return page;

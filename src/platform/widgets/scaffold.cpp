@@ -1,4 +1,5 @@
 #include "platform/widgets/scaffold.h"
+#include "platform/widgets/plain_label.h"
 
 #include "platform/widgets/icons.h"
 #include "platform/widgets/snack_bar.h"
@@ -39,7 +40,7 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     colour(titleBar, QColor(0x19, 0x76, 0xd2), Qt::white);
     _titleBar = new QHBoxLayout(titleBar);
     _titleBar->setContentsMargins(8, 6, 8, 6);
-    auto* titleLabel = new QLabel(title, titleBar);
+    auto* titleLabel = plainLabel(title, titleBar);
     titleLabel->setObjectName(titleKey);
     QFont titleFont = titleLabel->font();
     titleFont.setPixelSize(18);

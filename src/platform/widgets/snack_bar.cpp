@@ -6,6 +6,8 @@ namespace corvane {
 
 SnackBar::SnackBar(QWidget* window) : QLabel(window) {
     setObjectName(QStringLiteral("snackBar"));
+    // Messages carry services' texts: shown as they are, never as markup.
+    setTextFormat(Qt::PlainText);
     setAccessibleName(QStringLiteral("Message"));
     setAutoFillBackground(true);
     QPalette colours = palette();

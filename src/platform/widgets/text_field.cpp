@@ -1,4 +1,5 @@
 #include "platform/widgets/text_field.h"
+#include "platform/widgets/plain_label.h"
 
 #include "platform/widgets/circular_progress_indicator.h"
 
@@ -19,13 +20,13 @@ TextField::TextField(const QString& label, const QString& controlKey, QWidget* p
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    auto* caption = new QLabel(label, this);
+    auto* caption = plainLabel(label, this);
     _edit = new QLineEdit(this);
     _edit->setObjectName(controlKey);
     _edit->setAccessibleName(label);
     _edit->setMinimumHeight(32);
     caption->setBuddy(_edit);
-    _error = new QLabel(this);
+    _error = plainLabel({}, this);
     _error->setObjectName(errorKeyOf(controlKey));
     QPalette errorColours = _error->palette();
     errorColours.setColor(QPalette::WindowText, QColor(0xc6, 0x28, 0x28));

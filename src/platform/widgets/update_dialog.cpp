@@ -12,6 +12,7 @@ void showUpdateDialog(QWidget* parent, const UpdateInfo& update, const QString& 
                                     .arg(update.version.toString(), currentVersion),
                                 QMessageBox::NoButton, parent);
     box->setObjectName(QStringLiteral("updateDialog"));
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* download = box->addButton(QStringLiteral("Open download page"), QMessageBox::AcceptRole);
     box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);

@@ -1,4 +1,5 @@
 #include "screens/account_settings/editable_list_tile.h"
+#include "platform/widgets/plain_label.h"
 
 #include "screens/account_settings/settings_card.h"
 
@@ -16,7 +17,7 @@ EditableListTile::EditableListTile(const QString& title, const QString& value, c
     row->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
     auto* titleLabel = SettingsCard::label(title, SettingsCard::captionPixelSize, this);
-    auto* valueLabel = new QLabel(value, this);
+    auto* valueLabel = plainLabel(value, this);
     valueLabel->setFixedHeight(valueHeight);
     valueLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     texts->addWidget(titleLabel);

@@ -1,4 +1,5 @@
 #include "screens/account_settings/settings_card.h"
+#include "platform/widgets/plain_label.h"
 
 #include "platform/widgets/icons.h"
 
@@ -17,7 +18,7 @@ SettingsCard::SettingsCard(const QString& title, const QString& objectName, QWid
 }
 
 QLabel* SettingsCard::label(const QString& text, int pixelSize, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = plainLabel(text, parent);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     label->setFont(font);

@@ -1,4 +1,5 @@
 #include "screens/common/confirm_dialog.h"
+#include "platform/widgets/plain_label.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -34,9 +35,9 @@ ConfirmDialog::ConfirmDialog(const Texts& texts, QWidget* parent) : QDialog(pare
     setWindowTitle(texts.title);
     setMinimumWidth(360);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(texts.title, this);
+    auto* title = plainLabel(texts.title, this);
     title->setStyleSheet(QStringLiteral("font-size: 18px;"));
-    auto* content = new QLabel(texts.content, this);
+    auto* content = plainLabel(texts.content, this);
     content->setWordWrap(true);
     layout->addWidget(title);
     layout->addWidget(content);

@@ -1,4 +1,5 @@
 #include "screens/common/signed_in_page.h"
+#include "platform/widgets/plain_label.h"
 
 #include "platform/widgets/icons.h"
 #include "platform/widgets/router.h"
@@ -46,7 +47,7 @@ QWidget* SignedInPage::buildDrawer(const QString& header, DashboardEntry dashboa
     auto* layout = new QVBoxLayout(drawer);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* headerLabel = new QLabel(header, drawer);
+    auto* headerLabel = plainLabel(header, drawer);
     headerLabel->setObjectName(QStringLiteral("drawerHeader"));
     headerLabel->setStyleSheet(QStringLiteral("background: #2196f3; color: white; font-size: 22px; padding: 48px 16px 16px 16px;"));
     layout->addWidget(headerLabel);

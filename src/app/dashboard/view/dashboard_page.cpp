@@ -1,4 +1,5 @@
 #include "app/dashboard/view/dashboard_page.h"
+#include "platform/widgets/plain_label.h"
 
 #include "platform/widgets/scaffold.h"
 
@@ -20,7 +21,7 @@ DashboardPage::DashboardPage(const QString& appName, std::shared_ptr<Authenticat
                              Router& router, QWidget* parent)
     : SignedInPage(appName + QStringLiteral(" - Dashboard"), QStringLiteral("dashboardPage"), appName, DashboardEntry::closesDrawer,
                    std::move(authenticationBloc), router, parent) {
-    _userId = new QLabel(this);
+    _userId = plainLabel({}, this);
     _userId->setObjectName(userIdKey);
     _userId->setAlignment(Qt::AlignCenter);
     _userId->setTextInteractionFlags(Qt::TextSelectableByMouse);

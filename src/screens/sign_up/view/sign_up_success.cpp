@@ -1,4 +1,5 @@
 #include "screens/sign_up/view/sign_up_success.h"
+#include "platform/widgets/plain_label.h"
 
 #include "platform/widgets/router.h"
 #include "screens/common/routes.h"
@@ -12,11 +13,11 @@ namespace corvane {
 SignUpSuccessScreen::SignUpSuccessScreen(Router& router, QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(16);
-    auto* title = new QLabel(QStringLiteral("Sign up success!"), this);
+    auto* title = plainLabel(QStringLiteral("Sign up success!"), this);
     QFont titleFont = title->font();
     titleFont.setPixelSize(22);
     title->setFont(titleFont);
-    auto* hint = new QLabel(QStringLiteral("Please check your email for confirmation."), this);
+    auto* hint = plainLabel(QStringLiteral("Please check your email for confirmation."), this);
     auto* goToLogin = new QPushButton(QStringLiteral("Go to Login"), this);
     goToLogin->setObjectName(goToLoginButtonKey);
     goToLogin->setMinimumSize(160, 36);

@@ -1,4 +1,5 @@
 #include "screens/account_settings/security_settings_card/change_password_dialog/change_password_dialog.h"
+#include "platform/widgets/plain_label.h"
 
 #include "platform/widgets/busy_button.h"
 #include "platform/widgets/snack_bar.h"
@@ -37,7 +38,7 @@ ChangePasswordDialog::ChangePasswordDialog(AuthenticationRepository& authenticat
     setWindowTitle(QStringLiteral("Change Password"));
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto* title = new QLabel(QStringLiteral("Change Password"), this);
+    auto* title = plainLabel(QStringLiteral("Change Password"), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px;"));
     layout->addWidget(title);
 
