@@ -50,7 +50,10 @@ TEST_F(SignIn, WithoutVetIsNotAuthorizedAndSignsOutWhatWasStoredBefore) {
     } catch (const LogInUnauthorizedException& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Not authorized"));
     }
-    ASSERT_TRUE(waitUntil([&] { return !storedRefresh() && !storedAccess(); }));
+    // The entries go first, then the revocation is sent.
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo(QStringLiteral("/auth/logout")).isEmpty(); }));
+    EXPECT_EQ(storedAccess(), std::nullopt);
+    EXPECT_EQ(storedRefresh(), std::nullopt);
     ASSERT_EQ(server.requestsTo(QStringLiteral("/auth/logout")).size(), 1);
     EXPECT_EQ(server.requestsTo(QStringLiteral("/auth/logout"))[0].body, QByteArray(R"({"refreshToken":"old-refresh"})"));
 }
