@@ -10,13 +10,11 @@ if(CORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR} RESULT_VARIABLE ccache_unusable OUTPUT_QUIET ERROR_QUIET)
   if(ccache_unusable)
     message(STATUS "ccache cannot write its cache; compiling without it")
-    set(CORVANE_CCACHE "")
+  else()
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CORVANE_CCACHE})
   endif()
-endif()
-if(CORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  set(CMAKE_CXX_COMPILER_LAUNCHER
-    ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-    ${CORVANE_CCACHE})
 endif()
 
 # The fastest linker at hand: linking dozens of executables with debug info is a large share of a

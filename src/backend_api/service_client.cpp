@@ -4,10 +4,10 @@
 #include "backend_api/json.h"
 #include "platform/delete_later.h"
 #include "platform/json_nesting.h"
+#include "platform/reply_deadline.h"
 
 #include <QNetworkReply>
 #include <QPointer>
-#include <QTimer>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace corvane {
@@ -36,14 +36,6 @@ std::shared_ptr<bool> refuseBeyondCap(QNetworkReply* reply) {
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, refuseAt] { refuseAt(reply->bytesAvailable()); });
     return tooLarge;
-}
-
-// Aborted past the deadline, the reply fails as a time-out does.
-void stopAtDeadline(QNetworkReply* reply, std::chrono::milliseconds deadline) {
-    QTimer::singleShot(deadline, reply, [reply] {
-        if (reply->isRunning())
-            reply->abort();
-    });
 }
 
 QString abandonedMessage(const QUrl& url) { return QStringLiteral("Request abandoned: ") + url.toString(); }

@@ -1,6 +1,7 @@
 #include "platform/update_checker.h"
 
 #include "platform/delete_later.h"
+#include "platform/reply_deadline.h"
 
 #include <QNetworkReply>
 #include <QXmlStreamReader>
@@ -136,10 +137,7 @@ QCoro::Task<QByteArray> UpdateChecker::fetchFeed() {
         *refusedRedirect = target;
         sent->abort();
     });
-    QTimer::singleShot(_deadline, sent, [sent] {
-        if (sent->isRunning())
-            sent->abort();
-    });
+    stopAtDeadline(sent, _deadline);
     const LaterDeleted<QNetworkReply> reply(co_await sent);
     if (!refusedRedirect->isEmpty())
         throw UpdateFeedException(QStringLiteral("redirect to a non-https address refused: ") + refusedRedirect->toString());

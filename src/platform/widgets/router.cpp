@@ -1,4 +1,5 @@
 #include "platform/widgets/router.h"
+
 #include "platform/widgets/plain_label.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "platform/widgets/scaffold.h"
-#include "platform/widgets/plain_label.h"
 
 #include "platform/widgets/icons.h"
+#include "platform/widgets/plain_label.h"
 #include "platform/widgets/snack_bar.h"
 
 #include <QAbstractButton>

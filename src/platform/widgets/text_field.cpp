@@ -1,7 +1,7 @@
 #include "platform/widgets/text_field.h"
-#include "platform/widgets/plain_label.h"
 
 #include "platform/widgets/circular_progress_indicator.h"
+#include "platform/widgets/plain_label.h"
 
 #include <QEvent>
 #include <QKeyEvent>

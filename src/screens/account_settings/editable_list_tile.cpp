@@ -1,6 +1,6 @@
 #include "screens/account_settings/editable_list_tile.h"
-#include "platform/widgets/plain_label.h"
 
+#include "platform/widgets/plain_label.h"
 #include "screens/account_settings/settings_card.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "screens/account_settings/settings_card.h"
-#include "platform/widgets/plain_label.h"
 
 #include "platform/widgets/icons.h"
+#include "platform/widgets/plain_label.h"
 
 #include <QLabel>
 #include <QToolButton>

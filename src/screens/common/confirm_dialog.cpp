@@ -1,4 +1,5 @@
 #include "screens/common/confirm_dialog.h"
+
 #include "platform/widgets/plain_label.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "screens/common/signed_in_page.h"
-#include "platform/widgets/plain_label.h"
 
 #include "platform/widgets/icons.h"
+#include "platform/widgets/plain_label.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
 #include "screens/common/routes.h"

@@ -1,6 +1,6 @@
 #include "app/dashboard/view/dashboard_page.h"
-#include "platform/widgets/plain_label.h"
 
+#include "platform/widgets/plain_label.h"
 #include "platform/widgets/scaffold.h"
 
 #include <QLabel>

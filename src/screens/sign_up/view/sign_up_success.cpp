@@ -1,6 +1,6 @@
 #include "screens/sign_up/view/sign_up_success.h"
-#include "platform/widgets/plain_label.h"
 
+#include "platform/widgets/plain_label.h"
 #include "platform/widgets/router.h"
 #include "screens/common/routes.h"
 

@@ -1,7 +1,7 @@
 #include "screens/account_settings/security_settings_card/change_password_dialog/change_password_dialog.h"
-#include "platform/widgets/plain_label.h"
 
 #include "platform/widgets/busy_button.h"
+#include "platform/widgets/plain_label.h"
 #include "platform/widgets/snack_bar.h"
 #include "platform/widgets/text_field.h"
 
