@@ -111,13 +111,14 @@ int main(int argc, char* argv[]) {
 
     DotEnv env;
     UpdateChecker updateChecker(QVersionNumber::fromString(QApplication::applicationVersion()));
+    UpdateAnnouncement updateAnnouncement(QApplication::applicationVersion());
     std::unique_ptr<App> app;
     QObject::connect(&instance, &SingleInstance::showRequested, &application, [&] {
         if (app)
             bringToFront(app->window());
     });
     QObject::connect(&updateChecker, &UpdateChecker::updateAvailable, &application, [&](const UpdateInfo& update) {
-        showUpdateDialog(app ? &app->window() : nullptr, update, QApplication::applicationVersion());
+        updateAnnouncement.show(app ? &app->window() : nullptr, update);
     });
     try {
         env.loadFirst(DotEnv::defaultLocations());

@@ -4,7 +4,7 @@
 #include "backend_api/json.h"
 #include "platform/delete_later.h"
 #include "platform/json_nesting.h"
-#include "platform/reply_deadline.h"
+#include "platform/reply_limits.h"
 
 #include <QNetworkReply>
 #include <QPointer>
@@ -17,25 +17,6 @@ namespace {
 // network and proxy errors (below 200) and a broken protocol mean it did not arrive.
 bool isWholeAnswer(QNetworkReply::NetworkError error) {
     return error == QNetworkReply::NoError || (static_cast<int>(error) >= 200 && error != QNetworkReply::ProtocolFailure);
-}
-
-// Stops the reply as soon as its body is known to pass the cap: by the length it announces, or by
-// what has arrived when it announces none, a false one, or an encoded one. Answers whether it did.
-std::shared_ptr<bool> refuseBeyondCap(QNetworkReply* reply) {
-    auto tooLarge = std::make_shared<bool>(false);
-    const auto refuseAt = [reply, tooLarge](qint64 size) {
-        if (size > ServiceClient::maxBodyBytes && !*tooLarge) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseAt] {
-        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid())
-            refuseAt(announced.toLongLong());
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, refuseAt] { refuseAt(reply->bytesAvailable()); });
-    return tooLarge;
 }
 
 QString abandonedMessage(const QUrl& url) { return QStringLiteral("Request abandoned: ") + url.toString(); }
@@ -98,7 +79,7 @@ QCoro::Task<ServiceClient::RawAnswer> ServiceClient::transmit(HttpRequest reques
     QNetworkReply* sent = request.method == "GET" && !request.body
                               ? _network.get(outgoing)
                               : _network.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray()));
-    const std::shared_ptr<bool> tooLarge = refuseBeyondCap(sent);
+    const std::shared_ptr<bool> tooLarge = refuseBeyondCap(sent, maxBodyBytes);
     stopAtDeadline(sent, _deadline);
     const LaterDeleted<QNetworkReply> reply(co_await sent);
     if (*tooLarge || reply->bytesAvailable() > maxBodyBytes) {

@@ -1,7 +1,7 @@
 #include "platform/update_checker.h"
 
 #include "platform/delete_later.h"
-#include "platform/reply_deadline.h"
+#include "platform/reply_limits.h"
 
 #include <QNetworkReply>
 #include <QXmlStreamReader>
@@ -137,8 +137,11 @@ QCoro::Task<QByteArray> UpdateChecker::fetchFeed() {
         *refusedRedirect = target;
         sent->abort();
     });
+    const std::shared_ptr<bool> tooLarge = refuseBeyondCap(sent, maxFeedBytes);
     stopAtDeadline(sent, _deadline);
     const LaterDeleted<QNetworkReply> reply(co_await sent);
+    if (*tooLarge || reply->bytesAvailable() > maxFeedBytes)
+        throw UpdateFeedException(QStringLiteral("the feed is larger than 1 MiB"));
     if (!refusedRedirect->isEmpty())
         throw UpdateFeedException(QStringLiteral("redirect to a non-https address refused: ") + refusedRedirect->toString());
     if (reply->error() != QNetworkReply::NoError)

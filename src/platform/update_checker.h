@@ -30,10 +30,13 @@ std::optional<UpdateInfo> newestRelease(const QByteArray& feed);
 
 // Reads the update feed now and on a schedule and announces a newer release; it never downloads
 // or runs anything. The feed may move to another https address, never to a clear-text one, and a
-// read ends by its deadline even while bytes keep coming.
+// read ends by its deadline even while bytes keep coming, or at the size cap.
 class UpdateChecker : public QObject {
     Q_OBJECT
 public:
+    // A feed names a handful of releases; one past this size is refused, not read on.
+    static constexpr qint64 maxFeedBytes = 1024 * 1024;
+
     explicit UpdateChecker(QVersionNumber currentVersion, QObject* parent = nullptr);
     // A check still waiting for the feed ends here, quietly, with nothing.
     ~UpdateChecker() override;

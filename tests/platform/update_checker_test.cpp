@@ -108,6 +108,33 @@ TEST_F(UpdateCheckerAgainstFeed, DrippingFeedEndsAtTheDeadline) {
     EXPECT_EQ(capture->records()[0].level, spdlog::level::warn);
 }
 
+// A feed is a few releases; however its length is told, one past the cap is not read on.
+TEST_F(UpdateCheckerAgainstFeed, FeedPastTheSizeCapIsRefused) {
+    constexpr qint64 cap = UpdateChecker::maxFeedBytes;
+    const QByteArray padding(64 * 1024, ' ');
+    CannedResponse packed{200, qCompress(appcast({"1.3.0"}) + QByteArray(2 * cap, ' ')).mid(4), "application/rss+xml"};
+    packed.contentEncoding = "deflate";
+    const std::vector<std::pair<const char*, CannedResponse>> cases = {
+        {"announced length", CannedResponse{200, appcast({"1.3.0"}) + QByteArray(cap, ' '), "application/rss+xml"}},
+        {"endless chunks", CannedResponse{200, padding, "application/rss+xml"}.repeatedEndlessly()},
+        {"endless until close",
+         CannedResponse{200, padding, "application/rss+xml"}.framed(CannedResponse::Framing::untilClose).repeatedEndlessly()},
+        {"packed", packed},
+    };
+    QSignalSpy announced(&checker, &UpdateChecker::updateAvailable);
+    for (const auto& [name, response] : cases) {
+        server.on("GET", QStringLiteral("/appcast.xml"), response);
+        const ScopedLogCapture perCase;
+        EXPECT_FALSE(checkNow()) << name;
+        ASSERT_EQ(perCase->records().size(), 1u) << name;
+        EXPECT_EQ(perCase->records()[0].message, QStringLiteral("Update check failed: the feed is larger than 1 MiB")) << name;
+    }
+    EXPECT_EQ(announced.size(), 0);
+    server.on("GET", QStringLiteral("/appcast.xml"),
+              CannedResponse{200, appcast({"1.3.0"}).leftJustified(cap, ' '), "application/rss+xml"});
+    EXPECT_TRUE(checkNow()) << "a feed of exactly the cap is read";
+}
+
 TEST_F(UpdateCheckerAgainstFeed, RedirectToAClearTextAddressIsRefused) {
     ScriptedHttpServer elsewhere;
     elsewhere.on("GET", QStringLiteral("/appcast.xml"), CannedResponse{200, appcast({"1.3.0"}), "application/rss+xml"});

@@ -6,20 +6,33 @@
 
 namespace corvane {
 
-void showUpdateDialog(QWidget* parent, const UpdateInfo& update, const QString& currentVersion) {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Update available"),
-                                QStringLiteral("Corvane %1 is available. You have version %2.")
-                                    .arg(update.version.toString(), currentVersion),
-                                QMessageBox::NoButton, parent);
-    box->setObjectName(QStringLiteral("updateDialog"));
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* download = box->addButton(QStringLiteral("Open download page"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+void UpdateAnnouncement::show(QWidget* parent, const UpdateInfo& update) {
+    QMessageBox* box = _window ? _window.data() : openWindow(parent);
+    box->setText(QStringLiteral("Corvane %1 is available. You have version %2.")
+                     .arg(update.version.toString(), _currentVersion));
+    auto* download = box->findChild<QPushButton*>(QStringLiteral("openDownloadPage"));
+    download->disconnect(box);
     QObject::connect(download, &QPushButton::clicked, box, [url = update.downloadPage] {
         QDesktopServices::openUrl(url);
     });
-    box->open();
+    if (box->isVisible()) {
+        box->raise();
+        box->activateWindow();
+    } else {
+        box->open();
+    }
+}
+
+QMessageBox* UpdateAnnouncement::openWindow(QWidget* parent) {
+    _window = new QMessageBox(QMessageBox::Information, QStringLiteral("Update available"), QString(),
+                              QMessageBox::NoButton, parent);
+    _window->setObjectName(QStringLiteral("updateDialog"));
+    _window->setTextFormat(Qt::PlainText);
+    _window->setAttribute(Qt::WA_DeleteOnClose);
+    _window->addButton(QStringLiteral("Open download page"), QMessageBox::AcceptRole)
+        ->setObjectName(QStringLiteral("openDownloadPage"));
+    _window->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+    return _window;
 }
 
 } // namespace corvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+
+namespace corvane {
+
+// Aborts the reply if it still runs when the deadline passes, however steadily bytes arrive: it then
+// fails as a time-out does.
+inline void stopAtDeadline(QNetworkReply* reply, std::chrono::milliseconds deadline) {
+    QTimer::singleShot(deadline, reply, [reply] {
+        if (reply->isRunning())
+            reply->abort();
+    });
+}
+
+// Stops the reply as soon as its body is known to pass the cap: by the length it announces, or by
+// what has arrived when it announces none, a false one, or an encoded one. Answers whether it did.
+inline std::shared_ptr<bool> refuseBeyondCap(QNetworkReply* reply, qint64 cap) {
+    auto tooLarge = std::make_shared<bool>(false);
+    const auto refuseAt = [reply, tooLarge, cap](qint64 size) {
+        if (size > cap && !*tooLarge) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseAt] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid())
+            refuseAt(announced.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, refuseAt] { refuseAt(reply->bytesAvailable()); });
+    return tooLarge;
+}
+
+} // namespace corvane
