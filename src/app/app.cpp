@@ -21,7 +21,7 @@ App::~App() {
 AuthenticationRepository& App::authenticationRepository() {
     if (!_authenticationRepository)
         _authenticationRepository =
-            std::make_unique<AuthenticationRepository>(_env.require(QStringLiteral("AUTH_API_URL")),
+            std::make_unique<AuthenticationRepository>(_env.requireAddress(QStringLiteral("AUTH_API_URL")),
                                                        SecureStorage(_storageService));
     return *_authenticationRepository;
 }
@@ -29,7 +29,7 @@ AuthenticationRepository& App::authenticationRepository() {
 UserRepository& App::userRepository() {
     if (!_userRepository)
         _userRepository =
-            std::make_unique<UserRepository>(authenticationRepository(), _env.require(QStringLiteral("USER_API_URL")));
+            std::make_unique<UserRepository>(authenticationRepository(), _env.requireAddress(QStringLiteral("USER_API_URL")));
     return *_userRepository;
 }
 

@@ -122,7 +122,7 @@ int main(int argc, char* argv[]) {
     });
     try {
         env.loadFirst(DotEnv::defaultLocations());
-        updateChecker.setFeedUrl(QUrl(env.require(QStringLiteral("UPDATE_FEED_URL"))));
+        updateChecker.setFeedUrl(QUrl(env.requireAddress(QStringLiteral("UPDATE_FEED_URL"))));
         updateChecker.checkForUpdates();
         updateChecker.setScheduledCheckInterval(3600s);
         app = std::make_unique<App>(env);

@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace corvane {
 namespace {
@@ -13,6 +15,10 @@ QString unquoted(const QString& value) {
     const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
                         value.back() == value.front();
     return quoted ? value.mid(1, value.size() - 2) : value;
+}
+
+bool isThisMachine(const QString& host) {
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }
 
 } // namespace
@@ -69,6 +75,18 @@ QString DotEnv::require(const QString& key) const {
     if (found->isEmpty())
         throw EnvFileException(key + QStringLiteral(" variable is empty in the environment file"));
     return *found;
+}
+
+QString DotEnv::requireAddress(const QString& key) const {
+    const QString address = require(key);
+    const QUrl url(address);
+    const bool clearText = url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+    if (!clearText || isThisMachine(url.host()) ||
+        value(QString::fromLatin1(allowClearTextKey)).value_or(QString()).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return address;
+    throw EnvFileException(key + QStringLiteral(" sends requests in clear text to another machine (") + address +
+                           QStringLiteral("); use an https address, or set ") + QLatin1String(allowClearTextKey) +
+                           QStringLiteral("=true in the environment file to allow it"));
 }
 
 QStringList DotEnv::defaultLocations() {

@@ -25,6 +25,12 @@ public:
     std::optional<QString> value(const QString& key) const;
     // The non-empty value of key, or an EnvFileException naming the key.
     QString require(const QString& key) const;
+    // The required value of key as an address to send requests to. A clear-text http address of
+    // another machine is refused with an EnvFileException naming the key, unless the file sets
+    // allowClearTextKey to "true": on the way, anyone could read the passwords and tokens it carries.
+    QString requireAddress(const QString& key) const;
+
+    static constexpr const char* allowClearTextKey = "ALLOW_CLEAR_TEXT_HTTP";
 
     static QStringList defaultLocations();
 

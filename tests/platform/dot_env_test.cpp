@@ -87,3 +87,47 @@ TEST_F(DotEnvFiles, UnreadableInputEndsWithAClearError) {
         }
     }
 }
+
+// Passwords and tokens cross the network in clear text only to this machine, or where the file says so.
+TEST_F(DotEnvFiles, ClearTextAddressOfAnotherMachineIsRefusedUnlessAllowed) {
+    struct Case {
+        const char* address;
+        const char* allow;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"https://auth.example.org", nullptr, true},
+        {"http://127.0.0.1:8787", nullptr, true},
+        {"http://127.8.9.1", nullptr, true},
+        {"http://[::1]:8787/api", nullptr, true},
+        {"http://LocalHost:8787", nullptr, true},
+        {"http://auth.example.org", nullptr, false},
+        {"HTTP://10.0.0.5:8080", nullptr, false},
+        {"http://127.0.0.1.example.org", nullptr, false},
+        {"http://localhost.example.org", nullptr, false},
+        {"http://auth.example.org", "true", true},
+        {"http://auth.example.org", "TRUE", true},
+        {"http://auth.example.org", "false", false},
+        {"http://auth.example.org", "yes please", false},
+    };
+    for (const Case& c : cases) {
+        QByteArray text = QByteArray("AUTH_API_URL=") + c.address + "\n";
+        if (c.allow)
+            text += QByteArray("ALLOW_CLEAR_TEXT_HTTP=") + c.allow + "\n";
+        _env.load(write(QStringLiteral(".env"), text));
+        const QString label = QString::fromUtf8(text);
+        if (c.accepted) {
+            EXPECT_EQ(_env.requireAddress(QStringLiteral("AUTH_API_URL")), QString::fromUtf8(c.address)) << label.toStdString();
+            continue;
+        }
+        try {
+            _env.requireAddress(QStringLiteral("AUTH_API_URL"));
+            ADD_FAILURE() << "accepted " << label.toStdString();
+        } catch (const EnvFileException& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("AUTH_API_URL sends requests in clear text to another machine (") +
+                                           QString::fromUtf8(c.address) +
+                                           QStringLiteral("); use an https address, or set ALLOW_CLEAR_TEXT_HTTP=true in "
+                                                          "the environment file to allow it"));
+        }
+    }
+}
