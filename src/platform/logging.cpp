@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/spdlog.h>
@@ -45,6 +46,38 @@ protected:
 private:
     std::shared_ptr<LogRecords> _records;
 };
+
+bool needsEscape(QChar c) {
+    const auto category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+}
+
+QString escaped(QChar c) {
+    switch (c.unicode()) {
+    case u'\n': return QStringLiteral("\\n");
+    case u'\r': return QStringLiteral("\\r");
+    case u'\t': return QStringLiteral("\\t");
+    default: return QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+}
+
+QString oneLine(const QString& message) {
+    if (message.size() <= Logger::maxMessageLength && std::none_of(message.begin(), message.end(), needsEscape))
+        return message;
+    QString line;
+    qsizetype at = 0;
+    while (at < message.size()) {
+        const bool pair = message[at].isHighSurrogate() && at + 1 < message.size() && message[at + 1].isLowSurrogate();
+        const QString piece = pair ? message.mid(at, 2) : needsEscape(message[at]) ? escaped(message[at]) : QString(message[at]);
+        if (line.size() + piece.size() > Logger::maxMessageLength)
+            break;
+        line += piece;
+        at += pair ? 2 : 1;
+    }
+    if (at < message.size())
+        line += QStringLiteral(" [cut: %1 more characters]").arg(message.size() - at);
+    return line;
+}
 
 } // namespace
 
@@ -89,7 +122,7 @@ void Logger::severe(const QString& message) const { log(spdlog::level::err, mess
 void Logger::shout(const QString& message) const { log(spdlog::level::critical, message); }
 
 void Logger::log(spdlog::level::level_enum level, const QString& message) const {
-    const QByteArray utf8 = message.toUtf8();
+    const QByteArray utf8 = oneLine(message).toUtf8();
     _logger->log(level, spdlog::string_view_t(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 

@@ -24,9 +24,13 @@ QString formatLogLine(spdlog::level::level_enum level, std::chrono::system_clock
                       const QString& message);
 QString levelName(spdlog::level::level_enum level);
 
-// A named logger; the levels are FINEST, FINE, INFO, WARNING, SEVERE and SHOUT.
+// A named logger; the levels are FINEST, FINE, INFO, WARNING, SEVERE and SHOUT. Messages often carry
+// text from outside (claims, answers, error bodies), so each record is kept to one line of sane length:
+// control characters and line breaks are escaped, and a message past maxMessageLength is cut, saying so.
 class Logger {
 public:
+    static constexpr qsizetype maxMessageLength = 2048;
+
     explicit Logger(const char* name);
 
     void finest(const QString& message) const;

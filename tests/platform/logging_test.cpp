@@ -80,3 +80,38 @@ TEST(QtMessages, ReachTheConsoleThroughTheLoggerNamedQt) {
         EXPECT_EQ(records[i].message, QStringLiteral("from Qt %1").arg(cases[i].type));
     }
 }
+
+// Messages carry text from outside; whatever it holds, one record stays one console line of sane length.
+TEST(Logger, KeepsEachRecordOnOneLineOfSaneLength) {
+    const qsizetype max = Logger::maxMessageLength;
+    const QString longText(max + 500, u'x');
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x90\xBE"); // one character, two UTF-16 units
+    struct Case {
+        const char* name;
+        QString message;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("Logging in"), QStringLiteral("Logging in")},
+        {"line breaks", QStringLiteral("response error: a\nINFO: forged\r\n"), QStringLiteral("response error: a\\nINFO: forged\\r\\n")},
+        {"controls", QStringLiteral("a\tb") + QChar(0x1b) + QStringLiteral("[2Jc") + QChar(0) + QChar(0x7f),
+         QStringLiteral("a\\tb\\u001b[2Jc\\u0000\\u007f")},
+        {"unicode line breaks", QStringLiteral("a") + QChar(0x2028) + QChar(0x2029) + QChar(0x85),
+         QStringLiteral("a\\u2028\\u2029\\u0085")},
+        {"at the limit", QString(max, u'y'), QString(max, u'y')},
+        {"past the limit", longText, QString(max, u'x') + QStringLiteral(" [cut: 500 more characters]")},
+        {"escapes count", QString(max / 2, u'\n'), QString(max / 2, u'\n').replace(u'\n', QStringLiteral("\\n"))},
+        {"escapes past the limit", QString(max, u'\n'),
+         QString(max / 2, u'\n').replace(u'\n', QStringLiteral("\\n")) + QStringLiteral(" [cut: 1024 more characters]")},
+        {"no half character", QString(max - 1, u'z') + emoji,
+         QString(max - 1, u'z') + QStringLiteral(" [cut: 2 more characters]")},
+    };
+    const Logger log("LoggingTest");
+    for (const Case& c : cases) {
+        const ScopedLogCapture capture;
+        log.info(c.message);
+        ASSERT_EQ(capture->messages().size(), 1) << c.name;
+        EXPECT_EQ(capture->messages()[0], c.logged) << c.name;
+        EXPECT_FALSE(capture->records()[0].line.contains(u'\n')) << c.name;
+    }
+}
