@@ -2,10 +2,14 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -17,25 +21,65 @@ constexpr auto answerTimeout = 5s;
 // A connection that has not sent its request by then is dropped.
 constexpr auto requestTimeout = 1s;
 
-QString runtimePath(const QString& fileName) {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(fileName);
+// What a Unix socket's address holds, less its terminating zero.
+constexpr qsizetype maxSocketPathBytes = sizeof(sockaddr_un::sun_path) - 1;
+
+// A real folder, not a link, that only this user can enter.
+bool isPrivateFolder(const QString& path) {
+    struct stat status {};
+    return QDir::isAbsolutePath(path) && ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
+// The session's runtime folder as set; Qt would put another in its place, in the shared temporary folder.
+QString sessionRuntimeFolder() { return QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR")); }
+
+// A folder of this user's own in their cache; nothing if the one there is not private.
+QString privateCacheFolder(const QString& name) {
+    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+                             .filePath(name + QStringLiteral("-instance"));
+    if (!QDir::isAbsolutePath(path))
+        return {};
+    QDir().mkpath(QFileInfo(path).path());
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    return isPrivateFolder(path) ? path : QString();
+}
+
+bool socketPathFits(const QString& folder, const QString& name) {
+    return QFile::encodeName(QDir(folder).filePath(name + QStringLiteral(".socket"))).size() <= maxSocketPathBytes;
+}
+
+// Where the lock and the socket go: never the working folder, never a path others could have made first.
+QString instanceFolder(const QString& name) {
+    const QString runtime = sessionRuntimeFolder();
+    if (isPrivateFolder(runtime) && socketPathFits(runtime, name))
+        return runtime;
+    const QString fallback = privateCacheFolder(name);
+    return !fallback.isEmpty() && socketPathFits(fallback, name) ? fallback : QString();
 }
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& name, QObject* parent)
-    : QObject(parent), _socketPath(runtimePath(name + QStringLiteral(".socket"))),
-      _lock(runtimePath(name + QStringLiteral(".lock"))) {
+SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent) {
+    const QString folder = instanceFolder(name);
+    if (folder.isEmpty())
+        return;
+    _socketPath = QDir(folder).filePath(name + QStringLiteral(".socket"));
+    _lock = std::make_unique<QLockFile>(QDir(folder).filePath(name + QStringLiteral(".lock")));
     // Only a holder that no longer runs leaves a stale lock; age says nothing about a window left open.
-    _lock.setStaleLockTime(0);
+    _lock->setStaleLockTime(0);
 }
 
 SingleInstance::Role SingleInstance::claim() {
-    if (_lock.tryLock(0)) {
+    if (!_lock) {
+        _log.warning(QStringLiteral("No private folder for the instance lock, so this start runs on alone"));
+        return Role::first;
+    }
+    if (_lock->tryLock(0)) {
         listen();
         return Role::first;
     }
-    if (_lock.error() != QLockFile::LockFailedError) {
+    if (_lock->error() != QLockFile::LockFailedError) {
         _log.warning(QStringLiteral("Cannot take the instance lock, so this start runs on alone"));
         return Role::first;
     }

@@ -15,9 +15,9 @@ public:
     using Exception::Exception;
 };
 
-// One window per user session. The first start holds a lock and listens on a socket in the user's
-// runtime directory that only this user can open; a later start asks it to show its window and ends.
-// What arrives on the socket can never do more than that.
+// One window per user session. The first start holds a lock and listens on a socket in a folder that
+// only this user can open (the session's runtime folder, else one in the user's cache); a later start
+// asks it to show its window and ends. What arrives on the socket can never do more than that.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -27,7 +27,7 @@ public:
 
     // Takes the lock and listens, or asks the instance that holds it to show its window. Throws
     // SingleInstanceException when the instance holding the lock does not answer. Where no lock can
-    // be had at all (no usable runtime directory), this start runs on alone.
+    // be had at all (no private folder, or none whose socket path fits), this start runs on alone.
     Role claim();
     QString socketPath() const { return _socketPath; }
 
@@ -42,7 +42,7 @@ private:
     void askToShow();
 
     QString _socketPath;
-    QLockFile _lock;
+    std::unique_ptr<QLockFile> _lock;
     QLocalServer _server;
     Logger _log{"SingleInstance"};
 };

@@ -1,7 +1,9 @@
 #include "app/single_instance.h"
 #include "support/wait.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -138,6 +140,96 @@ TEST_F(ApplicationStarts, AKilledInstanceLeavesNothingInTheWay) {
     ASSERT_TRUE(another.waitForFinished(20000));
     EXPECT_EQ(another.exitCode(), 0);
     EXPECT_TRUE(waitUntil([&] { return count(next, shownLine) == 1; }, 10s)) << output(next).toStdString();
+}
+
+// Sets an environment variable for one scope, or unsets it for a null value.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QString& value) : _name(name), _old(qgetenv(name)), _had(qEnvironmentVariableIsSet(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnvironment() {
+        if (_had)
+            qputenv(_name, _old);
+        else
+            qunsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    QByteArray _old;
+    bool _had;
+};
+
+bool isPrivate(const QString& folder) {
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                        QFile::ExeOther;
+    const QFileInfo info(folder);
+    return info.isDir() && !info.isSymLink() && !(info.permissions() & others);
+}
+
+// The lock and the socket never land in the working folder or a place another user could prepare:
+// without a usable runtime folder, or with one too deep for a socket's path, they go to a folder of
+// the user's own.
+TEST(InstanceFolder, IsTheRuntimeFolderOrAPrivateOneOfTheUsers) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QDir root(scratch.path());
+    const auto privateFolder = [&](const QString& name) {
+        root.mkpath(name);
+        QFile::setPermissions(root.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return root.filePath(name);
+    };
+    const QString runtime = privateFolder(QStringLiteral("runtime"));
+    const QString deep = privateFolder(QStringLiteral("runtime/") + QString(90, u'd'));
+    root.mkpath(QStringLiteral("shared"));
+    QFile::setPermissions(root.filePath(QStringLiteral("shared")), QFile::Permissions(0x7777));
+    QFile::link(runtime, root.filePath(QStringLiteral("link")));
+    const QString cache = root.filePath(QStringLiteral("cache"));
+    const QString fallback = QDir(cache).filePath(QStringLiteral("corvane-tests-instance"));
+    struct Case {
+        const char* name;
+        QString runtimeDir;
+        QString expectedFolder;
+    };
+    const Case cases[] = {
+        {"private runtime folder", runtime, runtime},
+        {"no runtime folder", QString(), fallback},
+        {"socket path too long", deep, fallback},
+        {"runtime folder is a link", root.filePath(QStringLiteral("link")), fallback},
+        {"runtime folder missing", root.filePath(QStringLiteral("absent")), fallback},
+    };
+    const QString working = QDir::currentPath();
+    QDir::setCurrent(root.filePath(QStringLiteral("shared")));
+    for (const Case& c : cases) {
+        const ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", c.runtimeDir);
+        const ScopedEnvironment cacheHome("XDG_CACHE_HOME", cache);
+        SingleInstance instance(QStringLiteral("corvane-tests"));
+        ASSERT_EQ(instance.claim(), SingleInstance::Role::first) << c.name;
+        const QString folder = QFileInfo(instance.socketPath()).path();
+        EXPECT_EQ(folder, c.expectedFolder) << c.name;
+        EXPECT_TRUE(isPrivate(folder)) << c.name;
+        EXPECT_TRUE(QFile::exists(instance.socketPath())) << c.name;
+    }
+    EXPECT_TRUE(QDir::current().isEmpty()) << "nothing in the working folder";
+    QDir::setCurrent(working);
+}
+
+// A cache folder that others may enter is no place for them either: this start then runs on alone.
+TEST(InstanceFolder, WithoutAnyPrivateFolderTheStartRunsOnAlone) {
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    QDir(cache.path()).mkdir(QStringLiteral("corvane-tests-instance"));
+    QFile::setPermissions(cache.filePath(QStringLiteral("corvane-tests-instance")), QFile::Permissions(0x7755));
+    const ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", QString());
+    const ScopedEnvironment cacheHome("XDG_CACHE_HOME", cache.path());
+    SingleInstance instance(QStringLiteral("corvane-tests"));
+    EXPECT_EQ(instance.claim(), SingleInstance::Role::first);
+    EXPECT_TRUE(instance.socketPath().isEmpty());
+    EXPECT_TRUE(QDir(cache.filePath(QStringLiteral("corvane-tests-instance"))).isEmpty());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
+#include <limits>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -54,6 +55,26 @@ TEST(RelativeTime, ReadsAsAnApproximateEnglishPhrase) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(relativeTimeText(c.fromNow), QString::fromUtf8(c.text)) << c.fromNow.count() << " ms";
+}
+
+// The service may send any 64-bit time: the farthest still read as a span, on the right side of now.
+TEST(RelativeTime, TimesAtTheEndsOfTheRangeReadAsFarPastOrFuture) {
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 highest = std::numeric_limits<qint64>::max();
+    const Ms now(1'765'000'000'000);
+    struct Case {
+        qint64 lastAccess;
+        const char* ending;
+    };
+    const Case cases[] = {{lowest, " years ago"}, {lowest + 1, " years ago"}, {-1, " years ago"}, {highest, " years from now"}};
+    for (const Case& c : cases) {
+        SessionInfoResponse session;
+        session.lastAccess = c.lastAccess;
+        const auto since = getDurationSinceLastUsed(session, now);
+        ASSERT_TRUE(since) << c.lastAccess;
+        EXPECT_TRUE(relativeTimeText(*since).endsWith(QLatin1String(c.ending))) << c.lastAccess << ": " << relativeTimeText(*since).toStdString();
+    }
+    EXPECT_TRUE(relativeTimeText(Ms::min()).endsWith(QLatin1String(" years ago")));
 }
 
 TEST(SessionCardTexts, NameTheClientSystemAndBrowser) {

@@ -31,8 +31,8 @@ public:
     QPushButton* loginButton() const { return page.findChild<QPushButton*>(LoginForm::loginButtonKey); }
     QString errorOf(const QString& key) const { return page.findChild<QLabel*>(TextField::errorKeyOf(key))->text(); }
     QString snackBar() const { return page.scaffold().snackBar()->isVisible() ? page.scaffold().snackBar()->text() : QString(); }
-    void fillIn(const QString& user, const QString& secret) {
-        type(email(), user);
+    void fillIn(const QString& account, const QString& secret) {
+        type(email(), account);
         type(password(), secret);
     }
     static void type(QLineEdit* field, const QString& text) { typeInto(field, text); }

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -75,12 +76,16 @@ std::optional<std::chrono::milliseconds> getDurationSinceLastUsed(const SessionI
                                                                   std::chrono::milliseconds nowSinceEpoch) {
     if (!session.lastAccess)
         return std::nullopt;
-    return std::chrono::milliseconds(*session.lastAccess) - nowSinceEpoch;
+    // The service may send any 64-bit number; a span of millions of years still reads right, and
+    // keeps the subtraction from overflowing.
+    constexpr qint64 farthest = qint64(1) << 62;
+    return std::chrono::milliseconds(std::clamp(*session.lastAccess, -farthest, farthest)) - nowSinceEpoch;
 }
 
 QString relativeTimeText(std::chrono::milliseconds fromNow) {
     const bool past = fromNow.count() < 0;
-    const double seconds = double(std::chrono::abs(std::chrono::duration_cast<std::chrono::seconds>(fromNow)).count());
+    // In floating point: the magnitude of the most negative span has no integer.
+    const double seconds = std::trunc(std::abs(double(fromNow.count())) / 1000);
     const TimeUnit& first = unitOf(seconds);
     const double rounded = std::round(seconds / first.seconds) * first.seconds;
     const TimeUnit& unit = unitOf(rounded);
