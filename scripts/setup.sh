@@ -15,7 +15,7 @@ packages=(
   libcpp-httplib-dev libsodium-dev libsqlite3-dev libssl-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth fonts-dejavu-core ca-certificates
-  librsvg2-bin dpkg-dev desktop-file-utils appstream lintian
+  librsvg2-bin dpkg-dev desktop-file-utils appstream lintian devscripts
 )
 missing=()
 for p in "${packages[@]}"; do

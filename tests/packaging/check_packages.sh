@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed files and the two Debian packages as users get them: a valid desktop entry and
-# AppStream metadata, packages that hold what they should and have no lintian errors, and the
-# application unpacked from its package starting to its login page against the packaged backend.
+# AppStream metadata, packages that hold what they should and have no lintian errors, hardened
+# programs, and the application unpacked from its package starting to its login page against the
+# packaged backend.
 # usage: check_packages.sh BUILD_DIR
 set -euo pipefail
 build=$(realpath "$1")
@@ -56,6 +57,8 @@ echo "== the unpacked application"
 root=$work/root
 dpkg-deb -x "$app_deb" "$root"
 dpkg-deb -x "$devserver_deb" "$root"
+"$(dirname "$0")/../toolchain/check_hardening.sh" "$root/usr/bin/corvane" "$root/usr/bin/corvane-devserver" ||
+  fail "the packaged programs lack the distribution's hardening"
 exec {server}< <(exec "$root/usr/bin/corvane-devserver" --port 0 --db "$work/devserver.sqlite" --reset)
 devserver_pid=$!
 port=""
