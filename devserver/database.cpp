@@ -237,9 +237,15 @@ bool Database::emailTaken(std::string_view email) {
     return exists(query);
 }
 
-bool Database::usernameTaken(std::string_view username, std::string_view exceptAccountId) {
-    Statement query(_db, "SELECT EXISTS (SELECT 1 FROM accounts WHERE username = ? AND id <> ?)");
-    query.bind(username).bind(exceptAccountId);
+bool Database::usernameTaken(std::string_view username) {
+    Statement query(_db, "SELECT EXISTS (SELECT 1 FROM accounts WHERE username = ?)");
+    query.bind(username);
+    return exists(query);
+}
+
+bool Database::identifierTaken(std::string_view identifier, std::string_view exceptAccountId) {
+    Statement query(_db, "SELECT EXISTS (SELECT 1 FROM accounts WHERE (email = ?1 OR username = ?1) AND id <> ?2)");
+    query.bind(identifier).bind(exceptAccountId);
     return exists(query);
 }
 

@@ -68,7 +68,9 @@ public:
     // An email address match wins over a username match.
     std::optional<Account> accountByLogin(std::string_view login);
     bool emailTaken(std::string_view email);
-    bool usernameTaken(std::string_view username, std::string_view exceptAccountId = {});
+    bool usernameTaken(std::string_view username);
+    // Whether any account but the excepted one has this as its email or its user name.
+    bool identifierTaken(std::string_view identifier, std::string_view exceptAccountId = {});
     void markVerified(std::string_view accountId);
     void setPasswordHash(std::string_view accountId, std::string_view hash, std::int64_t now);
     void updateNames(const Account& account);

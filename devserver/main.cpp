@@ -1,5 +1,6 @@
 #include "common.h"
 #include "database.h"
+#include "private_files.h"
 #include "routes.h"
 #include "tokens.h"
 
@@ -16,6 +17,7 @@
 #include <sodium.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -162,19 +164,26 @@ void serveUntilSignalled(httplib::Server& server) {
 
 int serve(const Options& options) {
     const std::filesystem::path database = std::filesystem::absolute(options.database);
-    std::filesystem::create_directories(database.parent_path());
+    const std::filesystem::path outbox = database.parent_path() / "outbox.txt";
+    preparePrivateFolder(database.parent_path());
+    // Whatever the user's umask: the files it makes (the database's -wal and -shm among them) are
+    // this user's alone, and so are those an earlier version left readable.
+    ::umask(077);
+    const std::string journal = database.string() + "-journal";
+    const std::string wal = database.string() + "-wal";
+    const std::string shm = database.string() + "-shm";
+    restrictToOwner({database, journal, wal, shm, outbox});
     // A journal left behind by a crash would otherwise be rolled back into the new file.
     if (options.reset)
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            std::filesystem::remove(database.string() + suffix);
+        for (const std::string& file : {database.string(), journal, wal, shm})
+            std::filesystem::remove(file);
     Database store(database);
     printLine("corvane-devserver binds to 127.0.0.1 only");
     printLine("database: " + database.string());
     if (!store.hasAccounts())
         seedAccounts(store);
 
-    Routes routes(store, {options.accessTtl, options.refreshTtl, options.feedVersion,
-                          database.parent_path() / "outbox.txt"});
+    Routes routes(store, {options.accessTtl, options.refreshTtl, options.feedVersion, outbox});
     httplib::Server server;
     // The library's default options add SO_REUSEPORT, which would let a second devserver share the
     // port unnoticed; address reuse alone still allows a quick restart.
@@ -189,6 +198,7 @@ int serve(const Options& options) {
         std::cerr << "corvane-devserver: cannot bind " << host << ':' << options.port << std::endl;
         return 1;
     }
+    routes.setPort(port);
     printLine("listening on " + std::string(host) + ':' + std::to_string(port));
     serveUntilSignalled(server);
     return 0;

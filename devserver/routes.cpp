@@ -1,9 +1,11 @@
 #include "routes.h"
 
 #include "common.h"
+#include "private_files.h"
 #include "user_agent.h"
 
 #include <cctype>
+#include <charconv>
 #include <exception>
 #include <fstream>
 #include <map>
@@ -15,8 +17,6 @@ namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
-
-constexpr std::size_t maxBodyBytes = 64 * 1024;
 
 // Thrown by handlers for an answer other than success; becomes a short text/plain body.
 struct HttpError {
@@ -42,6 +42,9 @@ std::string reasonPhrase(int status) {
     case 405: return "Method Not Allowed";
     case 413: return "Payload Too Large";
     case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 421: return "Misdirected Request";
+    case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";
     default: return "Error";
     }
@@ -54,6 +57,45 @@ std::string printable(std::string_view text) {
         if (std::iscntrl(static_cast<unsigned char>(c)))
             c = '?';
     return result;
+}
+
+// A refusal sent before the body is read: the connection closes, so the unread rest is never taken
+// for a request.
+httplib::Server::HandlerResponse refuse(httplib::Response& response, int status) {
+    sendText(response, status, reasonPhrase(status));
+    response.set_header("Connection", "close");
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+// A web page in a browser on this machine may reach the server through a name of its own that
+// resolves here; only requests meant for this machine, at this port, are served.
+bool namesThisMachine(std::string_view host, int port) {
+    const std::string suffix = ':' + std::to_string(port);
+    if (!host.ends_with(suffix))
+        return false;
+    host.remove_suffix(suffix.size());
+    return host == "127.0.0.1" || host == "[::1]" || equalsIgnoringCase(host, "localhost");
+}
+
+bool isJson(std::string_view contentType) {
+    const std::string_view mediaType = contentType.substr(0, contentType.find(';'));
+    const auto last = mediaType.find_last_not_of(' ');
+    return equalsIgnoringCase(mediaType.substr(0, last == std::string_view::npos ? 0 : last + 1), "application/json");
+}
+
+std::optional<std::uint64_t> contentLength(const httplib::Request& request) {
+    const std::string text = request.get_header_value("Content-Length");
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return length;
 }
 
 json parseObject(const httplib::Request& request) {
@@ -95,10 +137,14 @@ ordered_json profile(const Account& account) {
             {"updatedAt", account.updatedAt}};
 }
 
+// Methods that may carry a body get handlers that read it themselves, so that the cap holds however
+// its length is told; the library would otherwise read a chunked body whole first.
 void addHandler(httplib::Server& server, std::string_view method, const std::string& pattern,
-                httplib::Server::Handler handler) {
+                httplib::Server::HandlerWithContentReader handler) {
     if (method == "GET")
-        server.Get(pattern, std::move(handler));
+        server.Get(pattern, [handler](const httplib::Request& request, httplib::Response& response) {
+            handler(request, response, httplib::ContentReader({}, {}));
+        });
     else if (method == "POST")
         server.Post(pattern, std::move(handler));
     else if (method == "PUT")
@@ -108,7 +154,9 @@ void addHandler(httplib::Server& server, std::string_view method, const std::str
     else if (method == "DELETE")
         server.Delete(pattern, std::move(handler));
     else
-        server.Options(pattern, std::move(handler));
+        server.Options(pattern, [handler](const httplib::Request& request, httplib::Response& response) {
+            handler(request, response, httplib::ContentReader({}, {}));
+        });
 }
 
 } // namespace
@@ -139,8 +187,12 @@ void Routes::configure(httplib::Server& server) {
     std::map<std::string, std::set<std::string_view>> methodsByPattern;
     for (const Route& route : routes) {
         addHandler(server, route.method, route.pattern,
-                   [this, handler = route.handler](const httplib::Request& request, httplib::Response& response) {
-                       run(handler, request, response);
+                   [this, handler = route.handler, method = route.method](
+                       const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& read) {
+                       if (method == "GET")
+                           run(handler, request, response);
+                       else
+                           runWithBody(handler, request, response, read);
                    });
         methodsByPattern[route.pattern].insert(route.method);
     }
@@ -152,19 +204,24 @@ void Routes::configure(httplib::Server& server) {
         for (std::string_view method : {"GET", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"}) {
             if (methods.contains(method))
                 continue;
-            addHandler(server, method, pattern, [allowed](const httplib::Request&, httplib::Response& response) {
-                response.set_header("Allow", allowed);
-                sendText(response, 405, reasonPhrase(405));
-            });
+            addHandler(server, method, pattern,
+                       [allowed](const httplib::Request&, httplib::Response& response, const httplib::ContentReader&) {
+                           response.set_header("Allow", allowed);
+                           refuse(response, 405);
+                       });
         }
     }
+    for (std::string_view method : {"POST", "PUT", "PATCH", "DELETE"})
+        addHandler(server, method, ".*", [](const httplib::Request&, httplib::Response& response, const httplib::ContentReader&) {
+            refuse(response, 404);
+        });
 
     server.set_payload_max_length(maxBodyBytes);
-    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+    server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         // The library would compress every answer for a client that accepts it, which costs far
         // more time than sending these small bodies as they are. The request object is not const.
         const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
-        return httplib::Server::HandlerResponse::Unhandled;
+        return screen(request, response);
     });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty())
@@ -188,8 +245,40 @@ void Routes::configure(httplib::Server& server) {
     });
 }
 
+httplib::Server::HandlerResponse Routes::screen(const httplib::Request& request, httplib::Response& response) const {
+    if (!namesThisMachine(request.get_header_value("Host"), _port))
+        return refuse(response, 421);
+    const std::optional<std::uint64_t> length = contentLength(request);
+    if (request.has_header("Content-Length") && !length)
+        return refuse(response, 400);
+    if (length && *length > maxBodyBytes)
+        return refuse(response, 413);
+    const bool carriesBody = (length && *length > 0) || request.has_header("Transfer-Encoding");
+    if (carriesBody && !isJson(request.get_header_value("Content-Type")))
+        return refuse(response, 415);
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
+// The cap counts the bytes as they arrive, after unpacking a compressed body, and stops reading there.
+void Routes::runWithBody(Handler handler, const httplib::Request& request, httplib::Response& response,
+                         const httplib::ContentReader& read) {
+    std::string body;
+    bool tooLarge = false;
+    const bool whole = read([&](const char* data, std::size_t length) {
+        tooLarge = body.size() + length > maxBodyBytes;
+        if (!tooLarge)
+            body.append(data, length);
+        return !tooLarge;
+    });
+    if (!whole) {
+        refuse(response, tooLarge ? 413 : 400);
+        return;
+    }
+    const_cast<httplib::Request&>(request).body = std::move(body);
+    run(handler, request, response);
+}
+
 void Routes::run(Handler handler, const httplib::Request& request, httplib::Response& response) {
-    const std::lock_guard lock(_mutex);
     try {
         (this->*handler)(request, response);
     } catch (const HttpError& error) {
@@ -246,10 +335,13 @@ void Routes::sendTokens(httplib::Response& response, const Account& account, con
 
 void Routes::sendVerificationEmail(const std::string& email, const std::string& token) const {
     printLine("verification email to " + printable(email) + ": token " + token);
-    std::ofstream outbox(_settings.outbox, std::ios::app);
-    outbox << "to: " << email << "\ntoken: " << token << "\n\n";
-    if (!outbox)
-        throw std::runtime_error("cannot write " + _settings.outbox.string());
+    appendWhole(_settings.outbox, "to: " + email + "\ntoken: " + token + "\n\n");
+}
+
+// Checked against when the account is unknown, so that the answer takes as long as for a known one.
+const std::string& Routes::unknownAccountHash() {
+    std::call_once(_unknownAccountHashMade, [this] { _unknownAccountHash = hashPassword(randomSecret()); });
+    return _unknownAccountHash;
 }
 
 void Routes::login(const httplib::Request& request, httplib::Response& response) {
@@ -257,9 +349,26 @@ void Routes::login(const httplib::Request& request, httplib::Response& response)
     const std::string clientId = requiredText(body, "clientId");
     const std::string login = requiredText(body, "username");
     const std::string password = requiredText(body, "password");
-    const std::optional<Account> account = _database.accountByLogin(login);
-    if (!account || !account->verified || !passwordMatches(account->passwordHash, password))
+    std::optional<Account> account;
+    {
+        const auto turn = databaseTurn();
+        account = _database.accountByLogin(login);
+    }
+    // Counted per account, whichever of its names is typed.
+    const std::string guessed = account ? account->id : login;
+    if (const auto wait = _throttle.waitFor(guessed, request.remote_addr)) {
+        response.set_header("Retry-After", std::to_string(wait->count()));
+        throw HttpError{429, "Too many failed sign-ins; try again later"};
+    }
+    const bool matches = passwordMatches(account ? account->passwordHash : unknownAccountHash(), password);
+    const auto turn = databaseTurn();
+    // The password may have changed while it was being checked.
+    const std::optional<Account> current = account ? _database.accountById(account->id) : std::nullopt;
+    if (!matches || !current || !current->verified || current->passwordHash != account->passwordHash) {
+        _throttle.recordFailure(guessed, request.remote_addr);
         throw HttpError{401, "Invalid credentials"};
+    }
+    _throttle.recordSuccess(guessed);
     const UserAgent agent = parseUserAgent(request.get_header_value("User-Agent"));
     const std::int64_t now = nowMs();
     const Session session{
@@ -269,6 +378,7 @@ void Routes::login(const httplib::Request& request, httplib::Response& response)
 }
 
 void Routes::refresh(const httplib::Request& request, httplib::Response& response) {
+    const auto turn = databaseTurn();
     const std::optional<Caller> caller =
         holderOf(TokenKind::Refresh, requiredText(parseObject(request), "refreshToken"));
     if (!caller)
@@ -278,6 +388,7 @@ void Routes::refresh(const httplib::Request& request, httplib::Response& respons
 }
 
 void Routes::logout(const httplib::Request& request, httplib::Response& response) {
+    const auto turn = databaseTurn();
     const std::optional<std::string> token =
         request.body.empty() ? std::nullopt : optionalText(parseObject(request), "refreshToken");
     if (!token || token->empty())
@@ -290,7 +401,10 @@ void Routes::logout(const httplib::Request& request, httplib::Response& response
 }
 
 void Routes::changePassword(const httplib::Request& request, httplib::Response& response) {
-    const Caller caller = authenticate(request);
+    const Caller caller = [&] {
+        const auto turn = databaseTurn();
+        return authenticate(request);
+    }();
     const json body = parseObject(request);
     const std::string current = requiredText(body, "currentPassword");
     const std::string replacement = requiredText(body, "newPassword");
@@ -302,6 +416,10 @@ void Routes::changePassword(const httplib::Request& request, httplib::Response& 
     if (!passwordMatches(caller.account.passwordHash, current))
         throw HttpError{400, "The current password is wrong"};
     const std::string hash = hashPassword(replacement);
+    const auto turn = databaseTurn();
+    // Checked again, as the session or the password may have changed while hashing.
+    if (authenticate(request).account.passwordHash != caller.account.passwordHash)
+        throw HttpError{400, "The current password is wrong"};
     // The other sessions end with the old password; a crash between the two writes must not leave
     // them open under the new one.
     Database::Transaction transaction(_database);
@@ -312,6 +430,7 @@ void Routes::changePassword(const httplib::Request& request, httplib::Response& 
 }
 
 void Routes::listSessions(const httplib::Request& request, httplib::Response& response) {
+    const auto turn = databaseTurn();
     const Caller caller = authenticate(request);
     ordered_json sessions = ordered_json::array();
     for (const Session& session : _database.activeSessions(caller.account.id))
@@ -326,6 +445,7 @@ void Routes::listSessions(const httplib::Request& request, httplib::Response& re
 }
 
 void Routes::deleteSession(const httplib::Request& request, httplib::Response& response) {
+    const auto turn = databaseTurn();
     const Caller caller = authenticate(request);
     if (!_database.revokeSession(caller.account.id, request.matches[1].str()))
         throw HttpError{404, "Session not found"};
@@ -349,15 +469,17 @@ void Routes::signUp(const httplib::Request& request, httplib::Response& response
     const std::string password = requiredText(body, "password");
     if (account.email.empty() || account.username.empty() || password.empty())
         throw HttpError{400, "Email, username and password must not be empty"};
-    const bool emailTaken = _database.emailTaken(account.email);
-    const bool usernameTaken = _database.usernameTaken(account.username);
+    account.passwordHash = hashPassword(password);
+    const auto turn = databaseTurn();
+    // Sign-in takes either, so an email may not be another account's user name, nor the other way round.
+    const bool emailTaken = _database.identifierTaken(account.email);
+    const bool usernameTaken = _database.identifierTaken(account.username);
     if (emailTaken && usernameTaken)
         throw HttpError{409, "Email and username already exists"};
     if (usernameTaken)
         throw HttpError{409, "Username already exists"};
     if (emailTaken)
         throw HttpError{409, "Email already exists"};
-    account.passwordHash = hashPassword(password);
     // An account stored without its token, or without the email that carries it, could never be
     // verified, and its address and name would stay taken. The email is written before the commit:
     // should the process die in between, what is left is an email whose token the server refuses.
@@ -374,16 +496,15 @@ void Routes::checkIdentifier(const httplib::Request& request, httplib::Response&
     const json body = parseObject(request);
     const std::string type = requiredText(body, "identifierType");
     const std::string identifier = requiredText(body, "identifier");
-    if (type == "EMAIL")
-        sendJson(response, 200, _database.emailTaken(identifier));
-    else if (type == "USERNAME")
-        sendJson(response, 200, _database.usernameTaken(identifier));
-    else
+    if (type != "EMAIL" && type != "USERNAME")
         throw HttpError{400, "identifierType must be EMAIL or USERNAME"};
+    const auto turn = databaseTurn();
+    sendJson(response, 200, type == "EMAIL" ? _database.emailTaken(identifier) : _database.usernameTaken(identifier));
 }
 
 void Routes::verifyEmail(const httplib::Request& request, httplib::Response& response) {
     const std::string token = requiredText(parseObject(request), "verificationToken");
+    const auto turn = databaseTurn();
     // A token used up without the account marked verified could never be used again.
     Database::Transaction transaction(_database);
     const std::optional<std::string> accountId = _database.takeVerificationToken(token);
@@ -395,10 +516,12 @@ void Routes::verifyEmail(const httplib::Request& request, httplib::Response& res
 }
 
 void Routes::getProfile(const httplib::Request& request, httplib::Response& response) {
+    const auto turn = databaseTurn();
     sendJson(response, 200, profile(authenticate(request).account));
 }
 
 void Routes::putProfile(const httplib::Request& request, httplib::Response& response) {
+    const auto turn = databaseTurn();
     Account account = authenticate(request).account;
     const json body = parseObject(request);
     const std::optional<std::string> displayName = optionalText(body, "displayName");
@@ -407,7 +530,7 @@ void Routes::putProfile(const httplib::Request& request, httplib::Response& resp
     if (displayName) {
         if (displayName->empty())
             throw HttpError{400, "displayName must not be empty"};
-        if (_database.usernameTaken(*displayName, account.id))
+        if (_database.identifierTaken(*displayName, account.id))
             throw HttpError{409, "Username already exists"};
         account.username = *displayName;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "database.h"
+#include "sign_in_throttle.h"
 #include "tokens.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <httplib.h>
@@ -20,15 +22,21 @@ struct RouteSettings {
     std::filesystem::path outbox;
 };
 
-// The endpoints of the auth and user services and the update feed. Handlers run one at a time, so
-// each sees the database as the previous one left it.
+// The endpoints of the auth and user services and the update feed. Handlers use the database one at
+// a time, so each sees it as the previous one left it; password hashing, the slow part, runs outside
+// that turn, so that one sign-in does not hold up every other request.
 class Routes {
 public:
+    // Request bodies are small JSON objects; anything larger is refused unread.
+    static constexpr std::size_t maxBodyBytes = 64 * 1024;
+
     Routes(Database& database, RouteSettings settings);
     Routes(const Routes&) = delete;
     Routes& operator=(const Routes&) = delete;
 
     void configure(httplib::Server& server);
+    // The port the server listens on: requests must name it, with this machine, as their Host.
+    void setPort(int port) { _port = port; }
 
 private:
     using Handler = void (Routes::*)(const httplib::Request&, httplib::Response&);
@@ -39,6 +47,13 @@ private:
     };
 
     void run(Handler handler, const httplib::Request& request, httplib::Response& response);
+    void runWithBody(Handler handler, const httplib::Request& request, httplib::Response& response,
+                     const httplib::ContentReader& read);
+    // Refuses, before any body is read, what this server does not serve: foreign hosts, bodies past the
+    // cap or not JSON.
+    httplib::Server::HandlerResponse screen(const httplib::Request& request, httplib::Response& response) const;
+    std::unique_lock<std::mutex> databaseTurn() { return std::unique_lock(_mutex); }
+    const std::string& unknownAccountHash();
     std::optional<Caller> holderOf(TokenKind kind, std::string_view token);
     Caller authenticate(const httplib::Request& request);
     void sendTokens(httplib::Response& response, const Account& account, const std::string& sessionId) const;
@@ -60,6 +75,10 @@ private:
     Database& _database;
     TokenSigner _signer;
     RouteSettings _settings;
+    std::atomic<int> _port = 0;
+    SignInThrottle _throttle;
+    std::once_flag _unknownAccountHashMade;
+    std::string _unknownAccountHash;
     std::mutex _mutex;
 };
 

@@ -134,6 +134,7 @@ struct Backend {
                                                     {"sid", session.id}});
         routes = std::make_unique<Routes>(database, RouteSettings{300, 1800, "0.1.0", "/dev/null"});
         routes->configure(server);
+        routes->setPort(8787);
     }
 };
 
@@ -164,8 +165,8 @@ const nlohmann::json* textField(const nlohmann::json& object, const char* key) {
 void checkSuccess(std::size_t family, const nlohmann::json& request, const Answer& answer) {
     switch (family) {
     case 4: // the account exists now
-        FUZZ_CHECK(backend().database.emailTaken(request["email"].get<std::string>()));
-        FUZZ_CHECK(backend().database.usernameTaken(request["username"].get<std::string>()));
+        FUZZ_CHECK(backend().database.identifierTaken(request["email"].get<std::string>()));
+        FUZZ_CHECK(backend().database.identifierTaken(request["username"].get<std::string>()));
         break;
     case 5: { // the answer is a JSON boolean
         const auto value = nlohmann::json::parse(answer.body, nullptr, false);

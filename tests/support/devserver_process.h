@@ -23,6 +23,7 @@ public:
     bool listening() const { return _port != 0; }
     bool running() const { return _pid > 0; }
     int port() const { return _port; }
+    pid_t pid() const { return _pid; }
     // Signals a listening server, waits for the process to end and returns its exit code, or 128
     // plus the number of the signal that ended it.
     int stop(int signalNumber = SIGTERM);
