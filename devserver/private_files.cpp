@@ -71,7 +71,8 @@ void appendWhole(const std::filesystem::path& file, std::string_view text) {
         }
         written += static_cast<std::size_t>(step);
     }
-    if (::fsync(fd.get()) != 0)
+    // A device in the file's place (/dev/null, say) cannot be synchronised, and needs not be.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL)
         throw failure("cannot write", file, errno);
 }
 

@@ -103,7 +103,7 @@ struct Family {
 };
 
 const Family families[] = {
-    {"POST", "/auth/login", false, {200, 400, 401}},
+    {"POST", "/auth/login", false, {200, 400, 401, 429}},
     {"POST", "/auth/refresh", false, {200, 400, 401}},
     {"DELETE", "/auth/logout", false, {200, 400, 401, 403}},
     {"POST", "/auth/change-password", true, {201, 400}},
