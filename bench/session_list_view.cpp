@@ -2,9 +2,9 @@
 // security settings (repository, state holders, card delegate) against a bare QNetworkAccessManager GET
 // of the same bytes, a QJsonDocument parse and a QListView of plain text rows, measured in one run.
 // Also the memory the app's list keeps, and the cost of paging through each list.
-#include "screens/account_settings/security_settings_card/auth_session_card.h"
-#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list.h"
-#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list_model.h"
+#include "screens/account_settings/view/auth_session_card.h"
+#include "screens/account_settings/view/auth_session_list.h"
+#include "screens/account_settings/models/auth_session_list_model.h"
 #include "platform/widgets/icons.h"
 #include "support/domain_fixture.h"
 #include "threaded_session_server.h"

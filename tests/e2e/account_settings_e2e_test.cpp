@@ -1,9 +1,9 @@
 #include "end_to_end_fixture.h"
 
 #include "screens/account_settings/account_settings_page.h"
-#include "screens/account_settings/profile_settings_card/name_settings.h"
-#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list.h"
-#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list_model.h"
+#include "screens/account_settings/view/name_settings.h"
+#include "screens/account_settings/view/auth_session_list.h"
+#include "screens/account_settings/models/auth_session_list_model.h"
 #include "screens/common/confirm_dialog.h"
 
 #include <QListView>

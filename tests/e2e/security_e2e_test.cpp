@@ -1,10 +1,10 @@
 #include "end_to_end_fixture.h"
 #include "platform/log_capture.h"
 
-#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list.h"
-#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list_model.h"
-#include "screens/account_settings/security_settings_card/change_password_dialog/change_password_dialog.h"
-#include "screens/account_settings/security_settings_card/security_settings_card.h"
+#include "screens/account_settings/view/auth_session_list.h"
+#include "screens/account_settings/models/auth_session_list_model.h"
+#include "screens/account_settings/view/change_password_dialog.h"
+#include "screens/account_settings/view/security_settings_card.h"
 #include "screens/common/confirm_dialog.h"
 
 #include <QListView>

@@ -1,11 +1,11 @@
 #include "support/domain_fixture.h"
 #include "platform/log_capture.h"
 #include "platform/widgets/snack_bar.h"
-#include "screens/account_settings/security_settings_card/auth_session_card.h"
-#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list.h"
-#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list_model.h"
-#include "screens/account_settings/security_settings_card/change_password_dialog/change_password_dialog.h"
-#include "screens/account_settings/security_settings_card/security_settings_card.h"
+#include "screens/account_settings/view/auth_session_card.h"
+#include "screens/account_settings/view/auth_session_list.h"
+#include "screens/account_settings/models/auth_session_list_model.h"
+#include "screens/account_settings/view/change_password_dialog.h"
+#include "screens/account_settings/view/security_settings_card.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "platform/log_capture.h"
 #include "platform/widgets/snack_bar.h"
 #include "platform/widgets/text_field.h"
-#include "screens/account_settings/security_settings_card/change_password_dialog/change_password_dialog.h"
+#include "screens/account_settings/view/change_password_dialog.h"
 
 #include <QApplication>
 #include <QLabel>

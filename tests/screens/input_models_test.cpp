@@ -1,5 +1,5 @@
 #include "support/domain_fixture.h"
-#include "screens/account_settings/security_settings_card/change_password_dialog/models/confirm_password_input.h"
+#include "screens/account_settings/models/confirm_password_input.h"
 #include "screens/common/models/name_input.h"
 #include "screens/common/models/password_input.h"
 #include "screens/login/models/login_email.h"

@@ -5,8 +5,8 @@
 #include "platform/widgets/snack_bar.h"
 #include "platform/widgets/text_field.h"
 #include "screens/account_settings/account_settings_page.h"
-#include "screens/account_settings/profile_settings_card/name_settings.h"
-#include "screens/account_settings/profile_settings_card/profile_settings_card.h"
+#include "screens/account_settings/view/name_settings.h"
+#include "screens/account_settings/view/profile_settings_card.h"
 #include "screens/common/confirm_dialog.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "screens/account_settings/account_settings_page.h"
 
-#include "screens/account_settings/profile_settings_card/name_settings.h"
-#include "screens/account_settings/profile_settings_card/profile_settings_card.h"
-#include "screens/account_settings/security_settings_card/security_settings_card.h"
+#include "screens/account_settings/view/name_settings.h"
+#include "screens/account_settings/view/profile_settings_card.h"
+#include "screens/account_settings/view/security_settings_card.h"
 
 #include <QVBoxLayout>
 

@@ -1,8 +1,8 @@
-#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list.h"
+#include "screens/account_settings/view/auth_session_list.h"
 
 #include "platform/widgets/circular_progress_indicator.h"
-#include "screens/account_settings/security_settings_card/auth_session_card.h"
-#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list_model.h"
+#include "screens/account_settings/view/auth_session_card.h"
+#include "screens/account_settings/models/auth_session_list_model.h"
 
 #include <QDateTime>
 #include <QKeyEvent>

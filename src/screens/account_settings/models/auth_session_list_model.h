@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/account_settings/security_settings_card/auth_session_list/bloc/auth_session_list_state.h"
+#include "screens/account_settings/bloc/auth_session_list_state.h"
 
 #include <QAbstractListModel>
 #include <QHash>

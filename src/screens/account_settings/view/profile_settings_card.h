@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/account_settings/settings_card.h"
+#include "screens/account_settings/view/settings_card.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
 
 namespace corvane {

@@ -2,8 +2,8 @@
 
 #include "domain/repositories/authentication_repository.h"
 #include "platform/bloc.h"
-#include "screens/account_settings/security_settings_card/auth_session_list/bloc/auth_session_list_event.h"
-#include "screens/account_settings/security_settings_card/auth_session_list/bloc/auth_session_list_state.h"
+#include "screens/account_settings/bloc/auth_session_list_event.h"
+#include "screens/account_settings/bloc/auth_session_list_state.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
 
 namespace corvane {

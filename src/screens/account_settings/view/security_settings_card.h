@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/bloc.h"
-#include "screens/account_settings/security_settings_card/auth_session_list/bloc/auth_session_list_bloc.h"
+#include "screens/account_settings/bloc/auth_session_list_bloc.h"
 
-#include "screens/account_settings/settings_card.h"
+#include "screens/account_settings/view/settings_card.h"
 
 class QPushButton;
 

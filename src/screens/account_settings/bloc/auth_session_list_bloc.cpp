@@ -1,4 +1,4 @@
-#include "screens/account_settings/security_settings_card/auth_session_list/bloc/auth_session_list_bloc.h"
+#include "screens/account_settings/bloc/auth_session_list_bloc.h"
 
 #include "platform/exception.h"
 #include "platform/overloaded.h"

@@ -1,8 +1,8 @@
-#include "screens/account_settings/profile_settings_card/name_settings.h"
+#include "screens/account_settings/view/name_settings.h"
 
 #include "platform/widgets/snack_bar.h"
 #include "platform/widgets/text_field.h"
-#include "screens/account_settings/settings_card.h"
+#include "screens/account_settings/view/settings_card.h"
 #include "screens/common/confirm_dialog.h"
 
 #include <QHBoxLayout>

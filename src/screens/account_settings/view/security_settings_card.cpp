@@ -1,9 +1,9 @@
-#include "screens/account_settings/security_settings_card/security_settings_card.h"
+#include "screens/account_settings/view/security_settings_card.h"
 
 #include "platform/widgets/snack_bar.h"
-#include "screens/account_settings/editable_list_tile.h"
-#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list.h"
-#include "screens/account_settings/security_settings_card/change_password_dialog/change_password_dialog.h"
+#include "screens/account_settings/view/editable_list_tile.h"
+#include "screens/account_settings/view/auth_session_list.h"
+#include "screens/account_settings/view/change_password_dialog.h"
 #include "screens/common/confirm_dialog.h"
 
 #include <QLabel>

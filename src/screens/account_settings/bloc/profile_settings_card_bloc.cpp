@@ -1,4 +1,4 @@
-#include "screens/account_settings/profile_settings_card/bloc/profile_settings_card_bloc.h"
+#include "screens/account_settings/bloc/profile_settings_card_bloc.h"
 
 #include "platform/exception.h"
 #include "platform/overloaded.h"

@@ -1,4 +1,4 @@
-#include "screens/account_settings/settings_card.h"
+#include "screens/account_settings/view/settings_card.h"
 
 #include "platform/widgets/icons.h"
 #include "platform/widgets/plain_label.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/bloc.h"
-#include "screens/account_settings/security_settings_card/change_password_dialog/bloc/change_password_dialog_bloc.h"
+#include "screens/account_settings/bloc/change_password_dialog_bloc.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "screens/account_settings/security_settings_card/auth_session_card.h"
+#include "screens/account_settings/view/auth_session_card.h"
 
-#include "screens/account_settings/security_settings_card/auth_session_list/auth_session_list_model.h"
+#include "screens/account_settings/models/auth_session_list_model.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>

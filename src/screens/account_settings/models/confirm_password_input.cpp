@@ -1,4 +1,4 @@
-#include "screens/account_settings/security_settings_card/change_password_dialog/models/confirm_password_input.h"
+#include "screens/account_settings/models/confirm_password_input.h"
 
 namespace corvane {
 

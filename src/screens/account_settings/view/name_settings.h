@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/bloc.h"
-#include "screens/account_settings/profile_settings_card/bloc/profile_settings_card_bloc.h"
+#include "screens/account_settings/bloc/profile_settings_card_bloc.h"
 
 #include <QWidget>
 

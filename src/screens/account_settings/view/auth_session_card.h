@@ -2,7 +2,7 @@
 
 #include "platform/logging.h"
 #include "platform/widgets/icons.h"
-#include "screens/account_settings/security_settings_card/auth_session_list/bloc/auth_session_list_bloc.h"
+#include "screens/account_settings/bloc/auth_session_list_bloc.h"
 #include "screens/common/confirm_dialog.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "screens/account_settings/profile_settings_card/profile_settings_card.h"
+#include "screens/account_settings/view/profile_settings_card.h"
 
 #include "platform/widgets/text_field.h"
-#include "screens/account_settings/profile_settings_card/name_settings.h"
+#include "screens/account_settings/view/name_settings.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
-#include "screens/account_settings/editable_list_tile.h"
+#include "screens/account_settings/view/editable_list_tile.h"
 
 #include "platform/widgets/plain_label.h"
-#include "screens/account_settings/settings_card.h"
+#include "screens/account_settings/view/settings_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "screens/account_settings/security_settings_card/change_password_dialog/change_password_dialog.h"
+#include "screens/account_settings/view/change_password_dialog.h"
 
 #include "platform/widgets/busy_button.h"
 #include "platform/widgets/plain_label.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/account_settings/security_settings_card/change_password_dialog/models/confirm_password_input.h"
+#include "screens/account_settings/models/confirm_password_input.h"
 #include "screens/common/models/password_input.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "screens/account_settings/security_settings_card/change_password_dialog/bloc/change_password_dialog_bloc.h"
+#include "screens/account_settings/bloc/change_password_dialog_bloc.h"
 
 #include "domain/exceptions/authentication_exceptions.h"
 #include "platform/overloaded.h"

@@ -2,8 +2,8 @@
 
 #include "domain/repositories/user_repository.h"
 #include "platform/bloc.h"
-#include "screens/account_settings/profile_settings_card/bloc/profile_settings_card_event.h"
-#include "screens/account_settings/profile_settings_card/bloc/profile_settings_card_state.h"
+#include "screens/account_settings/bloc/profile_settings_card_event.h"
+#include "screens/account_settings/bloc/profile_settings_card_state.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
 
 namespace corvane {

@@ -2,8 +2,8 @@
 
 #include "domain/repositories/authentication_repository.h"
 #include "platform/bloc.h"
-#include "screens/account_settings/security_settings_card/change_password_dialog/bloc/change_password_dialog_event.h"
-#include "screens/account_settings/security_settings_card/change_password_dialog/bloc/change_password_dialog_state.h"
+#include "screens/account_settings/bloc/change_password_dialog_event.h"
+#include "screens/account_settings/bloc/change_password_dialog_state.h"
 
 namespace corvane {
 
