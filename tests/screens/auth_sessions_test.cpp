@@ -1,6 +1,7 @@
 #include "support/domain_fixture.h"
 #include "platform/log_capture.h"
 #include "platform/widgets/snack_bar.h"
+#include "screens/account_settings/models/auth_session_texts.h"
 #include "screens/account_settings/view/auth_session_card.h"
 #include "screens/account_settings/view/auth_session_list.h"
 #include "screens/account_settings/models/auth_session_list_model.h"

@@ -1,6 +1,6 @@
 #include "screens/account_settings/models/auth_session_list_model.h"
 
-#include "screens/account_settings/view/auth_session_card.h"
+#include "screens/account_settings/models/auth_session_texts.h"
 
 #include <QDateTime>
 

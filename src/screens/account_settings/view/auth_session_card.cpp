@@ -2,36 +2,12 @@
 
 #include "screens/account_settings/models/auth_session_list_model.h"
 
-#include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace corvane {
 namespace {
-
-struct TimeUnit {
-    const char* word;
-    double seconds;
-};
-constexpr std::array<TimeUnit, 7> timeUnits{{
-    {"second", 1},
-    {"minute", 60},
-    {"hour", 3'600},
-    {"day", 86'400},
-    {"week", 604'800},
-    {"month", 262'800'288 / 100.0},
-    {"year", 31'557'600},
-}};
-
-// The largest unit of which the duration makes at least one.
-const TimeUnit& unitOf(double seconds) {
-    const auto larger = std::find_if(timeUnits.rbegin(), timeUnits.rend(), [&](const TimeUnit& unit) { return seconds / unit.seconds >= 1; });
-    return larger == timeUnits.rend() ? timeUnits.front() : *larger;
-}
 
 constexpr int cardMargin = 4;
 constexpr int padding = 12;
@@ -40,86 +16,7 @@ constexpr int deleteButtonSize = 32;
 
 } // namespace
 
-QString clientName(const std::optional<SessionInfoResponseClientType>& clientType) {
-    switch (clientType.value_or(SessionInfoResponseClientType::generatedUnknown)) {
-    case SessionInfoResponseClientType::quillet:
-        return QStringLiteral("Quillet");
-    case SessionInfoResponseClientType::corvane:
-        return QStringLiteral("Corvane");
-    case SessionInfoResponseClientType::tamsel:
-        return QStringLiteral("Wrenfold");
-    case SessionInfoResponseClientType::generatedUnknown:
-    case SessionInfoResponseClientType::error:
-        break;
-    }
-    return QStringLiteral("Unknown");
-}
-
-BrowserIcon getBrowserIcon(const std::optional<QString>& browser) {
-    static const std::array<std::pair<const char16_t*, char32_t>, 8> brands{{
-        {u"Brave", 0xE63C},
-        {u"Chrome", 0xF268},
-        {u"Chromium", 0xF268},
-        {u"Edge", 0xF282},
-        {u"Firefox", 0xF269},
-        {u"IE", 0xF26B},
-        {u"Opera", 0xF26A},
-        {u"Safari", 0xF267},
-    }};
-    for (const auto& [name, codePoint] : brands)
-        if (browser == QStringView(name))
-            return {Icons::Style::brands, codePoint};
-    return {Icons::Style::solid, 0xE4E5};
-}
-
-std::optional<std::chrono::milliseconds> getDurationSinceLastUsed(const SessionInfoResponse& session,
-                                                                  std::chrono::milliseconds nowSinceEpoch) {
-    if (!session.lastAccess)
-        return std::nullopt;
-    // The service may send any 64-bit number; a span of millions of years still reads right, and
-    // keeps the subtraction from overflowing.
-    constexpr qint64 farthest = qint64(1) << 62;
-    return std::chrono::milliseconds(std::clamp(*session.lastAccess, -farthest, farthest)) - nowSinceEpoch;
-}
-
-QString relativeTimeText(std::chrono::milliseconds fromNow) {
-    const bool past = fromNow.count() < 0;
-    // In floating point: the magnitude of the most negative span has no integer.
-    const double seconds = std::trunc(std::abs(double(fromNow.count())) / 1000);
-    const TimeUnit& first = unitOf(seconds);
-    const double rounded = std::round(seconds / first.seconds) * first.seconds;
-    const TimeUnit& unit = unitOf(rounded);
-    // The small epsilon keeps 12 × month / month from landing just under 12.
-    const auto count = static_cast<qint64>(std::floor(rounded / unit.seconds + 1e-9));
-    const QLatin1StringView word(unit.word);
-    if (count == 0 && word == QLatin1StringView("second"))
-        return QStringLiteral("now");
-    if (count == 1 && word == QLatin1StringView("day"))
-        return past ? QStringLiteral("yesterday") : QStringLiteral("tomorrow");
-    const QString quantity = count != 1 ? QString::number(count) : word == QLatin1StringView("hour") ? QStringLiteral("an") : QStringLiteral("a");
-    return QStringLiteral("%1 %2%3 %4").arg(quantity, word, count != 1 ? QStringLiteral("s") : QString(),
-                                            past ? QStringLiteral("ago") : QStringLiteral("from now"));
-}
-
-QString sessionTitle(const SessionInfoResponse& session, bool isCurrentSession) {
-    QString title = clientName(session.clientType);
-    if (session.operatingSystem)
-        title += QStringLiteral(", ") + *session.operatingSystem;
-    if (isCurrentSession)
-        title += QStringLiteral(" (Current Session)");
-    return title;
-}
-
-ConfirmDialog::Texts deleteSessionQuestion(bool isCurrentSession) {
-    return {QStringLiteral("Delete Session"),
-            QStringLiteral("Are you sure you want to delete this session? ") +
-                (isCurrentSession ? QStringLiteral("You will be logged out on this device.")
-                                  : QStringLiteral("You will be logged out on the device that is using this session.")),
-            QStringLiteral("OK")};
-}
-
-AuthSessionCard::AuthSessionCard(std::weak_ptr<AuthSessionListBloc> bloc, QWidget* list)
-    : QStyledItemDelegate(list), _bloc(std::move(bloc)), _list(list) {}
+AuthSessionCard::AuthSessionCard(QObject* parent) : QStyledItemDelegate(parent) {}
 
 QSize AuthSessionCard::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {320, rowHeight}; }
 
@@ -188,34 +85,11 @@ bool AuthSessionCard::editorEvent(QEvent* event, QAbstractItemModel* model, cons
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto* click = static_cast<QMouseEvent*>(event);
         if (click->button() == Qt::LeftButton && deleteButtonRect(option.rect).contains(click->position().toPoint())) {
-            onSessionDeletePressed(index.data(AuthSessionListModel::SessionRole).value<SessionInfoResponse>(),
-                                   index.data(AuthSessionListModel::IsCurrentSessionRole).toBool());
+            Q_EMIT deleteRequested(index.row());
             return true;
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
-}
-
-QCoro::Task<> AuthSessionCard::onSessionDeletePressed(SessionInfoResponse session, bool isCurrentSession) {
-    const QPointer<AuthSessionCard> self = this;
-    auto asking = ConfirmDialog::ask(_list, deleteSessionQuestion(isCurrentSession));
-    const std::optional<bool> confirmed = co_await std::move(asking);
-    if (!self)
-        co_return;
-    _log.info(QStringLiteral("confirmed: ") +
-              (confirmed ? (*confirmed ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null")));
-    // A session without an id cannot be addressed: nothing is sent for it.
-    if (confirmed != true || !session.id || !stillShown(session))
-        co_return;
-    _log.info(QStringLiteral("Deleting session: ") + *session.id);
-    if (const auto bloc = _bloc.lock())
-        bloc->add(auth_session_list_event::DeleteAuthSession{*session.id});
-}
-
-bool AuthSessionCard::stillShown(const SessionInfoResponse& session) const {
-    const auto* view = qobject_cast<const QAbstractItemView*>(_list.data());
-    const auto* model = view ? qobject_cast<const AuthSessionListModel*>(view->model()) : nullptr;
-    return model && view->isVisible() && model->rowOf(*session.id).has_value();
 }
 
 } // namespace corvane

@@ -11,9 +11,17 @@
 
 namespace corvane {
 
+ConfirmDialog::Texts deleteSessionQuestion(bool isCurrentSession) {
+    return {QStringLiteral("Delete Session"),
+            QStringLiteral("Are you sure you want to delete this session? ") +
+                (isCurrentSession ? QStringLiteral("You will be logged out on this device.")
+                                  : QStringLiteral("You will be logged out on the device that is using this session.")),
+            QStringLiteral("OK")};
+}
+
 AuthSessionList::AuthSessionList(std::shared_ptr<AuthSessionListBloc> bloc, QWidget* parent)
     : QStackedWidget(parent), _bloc(std::move(bloc)), _model(new AuthSessionListModel(this)), _list(new QListView(this)),
-      _cards(new AuthSessionCard(_bloc, _list)), _clock(new QTimer(this)) {
+      _cards(new AuthSessionCard(_list)), _clock(new QTimer(this)) {
     auto* progress = new QWidget(this);
     progress->setObjectName(progressIndicatorKey);
     auto* progressLayout = new QVBoxLayout(progress);
@@ -26,6 +34,7 @@ AuthSessionList::AuthSessionList(std::shared_ptr<AuthSessionListBloc> bloc, QWid
     _list->setAccessibleName(QStringLiteral("Authenticated Sessions"));
     _list->setModel(_model);
     _list->setItemDelegate(_cards);
+    connect(_cards, &AuthSessionCard::deleteRequested, this, [this](int row) { askToDelete(row); });
     // Every row has the same height, so thousands of rows are laid out without asking each one.
     _list->setUniformItemSizes(true);
     _list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -76,18 +85,28 @@ void AuthSessionList::follow(const AuthSessionListState& state) {
 
 bool AuthSessionList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _list && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        deleteFocusedSession();
+        if (_list->currentIndex().isValid())
+            askToDelete(_list->currentIndex().row());
         return true;
     }
     return QStackedWidget::eventFilter(watched, event);
 }
 
-void AuthSessionList::deleteFocusedSession() {
-    const QModelIndex focused = _list->currentIndex();
-    if (!focused.isValid())
-        return;
-    _cards->onSessionDeletePressed(focused.data(AuthSessionListModel::SessionRole).value<SessionInfoResponse>(),
-                                   focused.data(AuthSessionListModel::IsCurrentSessionRole).toBool());
+QCoro::Task<> AuthSessionList::askToDelete(int row) {
+    const QModelIndex index = _model->index(row);
+    const auto session = index.data(AuthSessionListModel::SessionRole).value<SessionInfoResponse>();
+    const QPointer<AuthSessionList> self = this;
+    auto asking = ConfirmDialog::ask(_list, deleteSessionQuestion(index.data(AuthSessionListModel::IsCurrentSessionRole).toBool()));
+    const std::optional<bool> confirmed = co_await std::move(asking);
+    if (!self)
+        co_return;
+    _log.info(QStringLiteral("confirmed: ") +
+              (confirmed ? (*confirmed ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null")));
+    // A session without an id cannot be addressed: nothing is sent for it.
+    if (confirmed != true || !session.id || !_list->isVisible() || !_model->rowOf(*session.id))
+        co_return;
+    _log.info(QStringLiteral("Deleting session: ") + *session.id);
+    _bloc->add(auth_session_list_event::DeleteAuthSession{*session.id});
 }
 
 } // namespace corvane

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/logging.h"
 #include "screens/account_settings/bloc/auth_session_list_bloc.h"
+#include "screens/common/confirm_dialog.h"
 
 #include <QStackedWidget>
 #include <QPointer>
@@ -13,9 +15,11 @@ namespace corvane {
 class AuthSessionCard;
 class AuthSessionListModel;
 
+ConfirmDialog::Texts deleteSessionQuestion(bool isCurrentSession);
+
 // The sessions as cards, most recently used first, or a progress indicator until they are loaded.
-// The list takes the focus as one control: arrow keys move through the sessions, Delete asks to
-// delete the focused one.
+// The list takes the focus as one control: arrow keys move through the sessions; Delete, or a click
+// on a card's delete button, asks to delete that session and deletes it when confirmed.
 class AuthSessionList : public QStackedWidget {
     Q_OBJECT
 public:
@@ -35,7 +39,8 @@ protected:
 
 private:
     void follow(const AuthSessionListState& state);
-    void deleteFocusedSession();
+    // Asks, then deletes when confirmed and the list still shows the session.
+    QCoro::Task<> askToDelete(int row);
     bool holdsFocus() const;
 
     std::shared_ptr<AuthSessionListBloc> _bloc;
@@ -46,6 +51,8 @@ private:
     // Where the focus went when the list was hidden for a reload, if it was in the list.
     QPointer<QWidget> _focusWhileLoading;
     bool _focusLeftTheList = false;
+    // The lines of a deletion keep the name they have always been logged under.
+    Logger _log{"AuthSessionCard"};
 };
 
 } // namespace corvane
