@@ -5,13 +5,23 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 #include <set>
+#include <utility>
 
 namespace corvane {
 
-// The part of every state holder that views and the router connect to.
+// What a state holder tells the user once: a failure, or the outcome of an action.
+struct Message {
+    QString text;
+    std::chrono::milliseconds duration = std::chrono::seconds(4);
+    bool operator==(const Message&) const = default;
+};
+
+// The part of every state holder that views, the router and the message presenter connect to.
 class BlocBase : public QObject {
     Q_OBJECT
 public:
@@ -22,9 +32,14 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    void said(const corvane::Message& message);
 
 protected:
     BlocBase() = default;
+    void say(const Message& message) {
+        if (!_closed)
+            Q_EMIT said(message);
+    }
 
 private:
     bool _closed = false;
@@ -67,12 +82,16 @@ protected:
     // Dispatches with std::visit so that an event kind without a handler does not compile.
     virtual QCoro::Task<> handle(Event event) = 0;
     virtual Concurrency concurrencyOf(const Event&) const { return Concurrency::concurrent; }
+    // What the change from one state to the next tells the user, if anything; said after the change.
+    virtual std::optional<Message> messageFor(const State& /*before*/, const State& /*after*/) const { return std::nullopt; }
 
     void emit(State next) {
         if (isClosed() || next == _state)
             return;
-        _state = std::move(next);
+        const State before = std::exchange(_state, std::move(next));
         Q_EMIT stateChanged();
+        if (const auto message = messageFor(before, _state))
+            say(*message);
     }
 
     const Logger& log() const { return _log; }

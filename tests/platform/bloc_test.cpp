@@ -56,6 +56,12 @@ protected:
     Concurrency concurrencyOf(const Event& event) const override {
         return std::holds_alternative<Submit>(event) ? Concurrency::ignoreWhileBusy : Concurrency::concurrent;
     }
+    // A fall is worth a word, once per fall.
+    std::optional<Message> messageFor(const State& before, const State& after) const override {
+        if (after.value >= before.value)
+            return std::nullopt;
+        return Message{QStringLiteral("down from %1 to %2").arg(before.value).arg(after.value)};
+    }
 
 private:
     QCoro::Task<> setLater(std::chrono::milliseconds delay, int value) {
@@ -103,6 +109,22 @@ TEST_F(BlocSemantics, HandlersInterleaveAtTheirWaits) {
     bloc->add(counter::Set{5});
     ASSERT_TRUE(test::waitUntil([&] { return published.size() == 3; }));
     EXPECT_EQ(published, QList<int>({5, 2, 1}));
+}
+
+// What a change says comes after the change itself, once, and a closed holder says nothing.
+TEST_F(BlocSemantics, WhatAChangeSaysFollowsItOnceAndNeverAfterClose) {
+    QStringList heard;
+    QObject::connect(bloc.get(), &BlocBase::said, [&](const Message& message) {
+        heard << QStringLiteral("%1 (now %2)").arg(message.text).arg(bloc->state().value);
+    });
+    for (int value : {5, 2, 2, 3, 1})
+        bloc->add(counter::Set{value});
+    ASSERT_TRUE(test::waitUntil([&] { return published.size() == 4; }));
+    EXPECT_EQ(heard, QStringList({"down from 5 to 2 (now 2)", "down from 3 to 1 (now 1)"}));
+    bloc->add(counter::SetLater{20ms, 0});
+    bloc->close();
+    test::pump(60ms);
+    EXPECT_EQ(heard.size(), 2);
 }
 
 TEST_F(BlocSemantics, EqualStateIsNotPublishedAgain) {

@@ -143,7 +143,9 @@ QCoro::Task<> AuthSessionListBloc::_onDeleteOtherAuthSessions() {
         }
     }
     log().info(QStringLiteral("Signed out %1 other sessions, %2 not").arg(others.size() - refused).arg(refused + unaddressable));
-    Q_EMIT otherSessionsSignedOut(refused + unaddressable);
+    if (const int failures = refused + unaddressable; failures > 0)
+        say({failures == 1 ? QStringLiteral("1 session could not be signed out")
+                           : QStringLiteral("%1 sessions could not be signed out").arg(failures)});
     add(FetchAuthSessions{});
 }
 

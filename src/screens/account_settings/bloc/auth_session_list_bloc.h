@@ -19,10 +19,6 @@ public:
     // Most recently used first; sessions without a time of last use after all others.
     static void sortByLastAccess(AuthSessions& sessions);
 
-Q_SIGNALS:
-    // After signing out the other sessions: how many of them the service did not sign out.
-    void otherSessionsSignedOut(int failures);
-
 protected:
     QCoro::Task<> handle(AuthSessionListEvent event) override;
     Concurrency concurrencyOf(const AuthSessionListEvent& event) const override;

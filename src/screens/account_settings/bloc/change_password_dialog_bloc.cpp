@@ -2,6 +2,7 @@
 
 #include "domain/exceptions/authentication_exceptions.h"
 #include "platform/overloaded.h"
+#include "screens/common/models/form_status.h"
 
 namespace corvane {
 
@@ -82,27 +83,29 @@ QCoro::Task<> ChangePasswordDialogBloc::_onSubmitted() {
     log().info(QStringLiteral("Submitted event: ChangePasswordDialogEvent.submitted()"));
     if (!state().isValid)
         co_return;
-    publishStatus(SubmissionStatus::inProgress, state().errorMessage);
+    emit(withStatus(state(), SubmissionStatus::inProgress, state().errorMessage));
     try {
         auto changing = _authenticationRepository.changePassword(
             state().currentPassword.value(), state().newPassword.value(), state().confirmPassword.value());
         co_await std::move(changing);
     } catch (const ChangePasswordException&) {
-        publishStatus(SubmissionStatus::failure, QStringLiteral("Failed to change password"));
+        emit(withStatus(state(), SubmissionStatus::failure, QStringLiteral("Failed to change password")));
         co_return;
     } catch (const std::exception& failure) {
         log().shout(describe(failure));
-        publishStatus(SubmissionStatus::failure, state().errorMessage);
+        emit(withStatus(state(), SubmissionStatus::failure, state().errorMessage));
         co_return;
     }
-    publishStatus(SubmissionStatus::success, state().errorMessage);
+    emit(withStatus(state(), SubmissionStatus::success, state().errorMessage));
 }
 
-void ChangePasswordDialogBloc::publishStatus(SubmissionStatus status, std::optional<QString> errorMessage) {
-    ChangePasswordDialogState next = state();
-    next.status = status;
-    next.errorMessage = std::move(errorMessage);
-    emit(std::move(next));
+std::optional<Message> ChangePasswordDialogBloc::messageFor(const ChangePasswordDialogState&, const ChangePasswordDialogState& after) const {
+    constexpr auto shownFor = std::chrono::seconds(5);
+    if (after.status == SubmissionStatus::success)
+        return Message{QStringLiteral("Password changed successfully"), shownFor};
+    if (after.status == SubmissionStatus::failure)
+        return Message{after.errorMessage.value_or(QStringLiteral("Password change failed")), shownFor};
+    return std::nullopt;
 }
 
 } // namespace corvane

@@ -15,6 +15,7 @@ public:
 protected:
     QCoro::Task<> handle(ChangePasswordDialogEvent event) override;
     Concurrency concurrencyOf(const ChangePasswordDialogEvent& event) const override;
+    std::optional<Message> messageFor(const ChangePasswordDialogState& before, const ChangePasswordDialogState& after) const override;
 
 private:
     void _onCurrentPasswordChanged(const change_password_dialog_event::CurrentPasswordChanged& event);
@@ -22,7 +23,6 @@ private:
     void _onConfirmPasswordChanged(const change_password_dialog_event::ConfirmPasswordChanged& event);
     QCoro::Task<> _onSubmitted();
     void emitInputs(ChangePasswordDialogState next);
-    void publishStatus(SubmissionStatus status, std::optional<QString> errorMessage);
 
     AuthenticationRepository& _authenticationRepository;
 };

@@ -164,4 +164,11 @@ void ProfileSettingsCardBloc::_onCancelNameSettingsEditMode() {
     log().info(QStringLiteral("State: ") + toString(state()));
 }
 
+std::optional<Message> ProfileSettingsCardBloc::messageFor(const ProfileSettingsCardState&, const ProfileSettingsCardState& after) const {
+    const auto* editing = std::get_if<profile_settings_card_state::EditMode>(&after);
+    if (!editing || editing->status != SubmissionStatus::failure || !editing->errorMessage)
+        return std::nullopt;
+    return Message{*editing->errorMessage};
+}
+
 } // namespace corvane

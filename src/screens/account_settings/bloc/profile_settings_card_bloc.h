@@ -17,6 +17,7 @@ public:
 protected:
     QCoro::Task<> handle(ProfileSettingsCardEvent event) override;
     Concurrency concurrencyOf(const ProfileSettingsCardEvent& event) const override;
+    std::optional<Message> messageFor(const ProfileSettingsCardState& before, const ProfileSettingsCardState& after) const override;
 
 private:
     void _onEditNameSettings();

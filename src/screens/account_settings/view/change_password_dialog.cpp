@@ -1,8 +1,8 @@
 #include "screens/account_settings/view/change_password_dialog.h"
 
 #include "platform/widgets/busy_button.h"
+#include "platform/widgets/message_presenter.h"
 #include "platform/widgets/plain_label.h"
-#include "platform/widgets/snack_bar.h"
 #include "platform/widgets/text_field.h"
 
 #include <QLabel>
@@ -13,7 +13,6 @@ namespace corvane {
 namespace {
 
 using namespace change_password_dialog_event;
-constexpr auto messageDuration = std::chrono::seconds(5);
 
 template <typename Input>
 std::optional<QString> shownError(const Input& input, const QString& fieldName) {
@@ -65,6 +64,9 @@ ChangePasswordDialog::ChangePasswordDialog(AuthenticationRepository& authenticat
         build(_bloc.shared()->state());
         listen(_bloc.shared()->state());
     });
+    // Said on the window below: the dialog closes after a change.
+    if (parentWidget())
+        presentMessages(*_bloc.shared(), parentWidget());
     build(_bloc.shared()->state());
     _currentPassword->setFocus();
 }
@@ -127,14 +129,9 @@ void ChangePasswordDialog::reject() {
 }
 
 void ChangePasswordDialog::listen(const ChangePasswordDialogState& state) {
-    SnackBar* messages = parentWidget() ? &SnackBar::of(parentWidget()) : nullptr;
     if (state.status == SubmissionStatus::success) {
-        if (messages)
-            messages->showMessage(QStringLiteral("Password changed successfully"), messageDuration);
         _authenticationBloc->add(LogoutRequested{});
         accept();
-    } else if (state.status == SubmissionStatus::failure && messages) {
-        messages->showMessage(state.errorMessage.value_or(QStringLiteral("Password change failed")), messageDuration);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "screens/account_settings/view/name_settings.h"
 
-#include "platform/widgets/snack_bar.h"
+#include "platform/widgets/message_presenter.h"
 #include "platform/widgets/text_field.h"
 #include "screens/account_settings/view/settings_card.h"
 #include "screens/common/confirm_dialog.h"
@@ -57,6 +57,7 @@ NameSettings::NameSettings(std::shared_ptr<AuthenticationBloc> authenticationBlo
     connect(_firstName->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { _bloc.shared()->add(FirstNameChanged{text}); });
     connect(_lastName->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { _bloc.shared()->add(LastNameChanged{text}); });
     connect(_bloc.shared().get(), &BlocBase::stateChanged, this, [this] { build(_bloc.shared()->state()); });
+    presentMessages(*_bloc.shared(), this);
     build(_bloc.shared()->state());
     // Coming to the page, the keyboard starts at the edit button.
     setFocusProxy(_editButton);
@@ -123,8 +124,6 @@ void NameSettings::build(const ProfileSettingsCardState& state) {
         // not replace a saved name unasked.
         _displayName->edit()->end(false);
     }
-    if (editing->status == SubmissionStatus::failure && editing->errorMessage)
-        SnackBar::of(this).showMessage(*editing->errorMessage);
 }
 
 void NameSettings::saveWhenEnabled() {

@@ -1,9 +1,9 @@
 #include "screens/account_settings/view/security_settings_card.h"
 
-#include "platform/widgets/snack_bar.h"
-#include "screens/account_settings/view/editable_list_tile.h"
+#include "platform/widgets/message_presenter.h"
 #include "screens/account_settings/view/auth_session_list.h"
 #include "screens/account_settings/view/change_password_dialog.h"
+#include "screens/account_settings/view/editable_list_tile.h"
 #include "screens/common/confirm_dialog.h"
 
 #include <QLabel>
@@ -27,7 +27,7 @@ SecuritySettingsCard::SecuritySettingsCard(AuthenticationRepository& authenticat
     layout->addWidget(new AuthSessionList(_bloc.shared(), this));
 
     connect(_bloc.shared().get(), &BlocBase::stateChanged, this, [this] { enableSignOutOthers(_bloc.shared()->state()); });
-    connect(_bloc.shared().get(), &AuthSessionListBloc::otherSessionsSignedOut, this, &SecuritySettingsCard::showSignOutOutcome);
+    presentMessages(*_bloc.shared(), this);
     enableSignOutOthers(_bloc.shared()->state());
 }
 
@@ -69,13 +69,6 @@ QCoro::Task<> SecuritySettingsCard::onSignOutOthersPressed() {
     const std::optional<bool> confirmed = co_await std::move(asking);
     if (self && confirmed == true)
         _bloc.shared()->add(auth_session_list_event::DeleteOtherAuthSessions{});
-}
-
-void SecuritySettingsCard::showSignOutOutcome(int failures) {
-    if (failures == 0)
-        return;
-    SnackBar::of(this).showMessage(failures == 1 ? QStringLiteral("1 session could not be signed out")
-                                                 : QStringLiteral("%1 sessions could not be signed out").arg(failures));
 }
 
 } // namespace corvane

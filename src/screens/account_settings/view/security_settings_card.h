@@ -30,7 +30,6 @@ public:
 private:
     QWidget* sessionsHeader();
     QCoro::Task<> onSignOutOthersPressed();
-    void showSignOutOutcome(int failures);
     void enableSignOutOthers(const AuthSessionListState& state);
 
     AuthenticationRepository& _authenticationRepository;

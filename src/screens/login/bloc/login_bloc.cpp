@@ -2,6 +2,7 @@
 
 #include "domain/exceptions/authentication_exceptions.h"
 #include "platform/overloaded.h"
+#include "screens/common/models/form_status.h"
 
 namespace corvane {
 
@@ -55,31 +56,30 @@ void LoginBloc::publishEdited(LoginState next) {
 QCoro::Task<> LoginBloc::_onSubmitted() {
     if (!state().isValid)
         co_return;
-    publishStatus(SubmissionStatus::inProgress, state().errorMessage);
+    emit(withStatus(state(), SubmissionStatus::inProgress, state().errorMessage));
     try {
         auto signingIn = _authenticationRepository.logIn(_clientId, state().email.value(), state().password.value(),
                                                          _acceptedRoles);
         co_await std::move(signingIn);
     } catch (const LogInException& rejection) {
         log().severe(rejection.message());
-        publishStatus(SubmissionStatus::failure, rejection.message());
+        emit(withStatus(state(), SubmissionStatus::failure, rejection.message()));
         _authenticationBloc->add(LogoutRequested{});
         co_return;
     } catch (const std::exception& failure) {
         log().shout(describe(failure));
-        publishStatus(SubmissionStatus::failure, state().errorMessage);
+        emit(withStatus(state(), SubmissionStatus::failure, state().errorMessage));
         co_return;
     }
     log().info(QStringLiteral("Login successful"));
-    publishStatus(SubmissionStatus::success, state().errorMessage);
+    emit(withStatus(state(), SubmissionStatus::success, state().errorMessage));
     _authenticationBloc->add(FetchUserFromSharedPrefs{std::nullopt, true});
 }
 
-void LoginBloc::publishStatus(SubmissionStatus status, std::optional<QString> errorMessage) {
-    LoginState next = state();
-    next.status = status;
-    next.errorMessage = std::move(errorMessage);
-    emit(next);
+std::optional<Message> LoginBloc::messageFor(const LoginState&, const LoginState& after) const {
+    if (after.status != SubmissionStatus::failure)
+        return std::nullopt;
+    return Message{after.errorMessage.value_or(QStringLiteral("Authentication Failure"))};
 }
 
 } // namespace corvane

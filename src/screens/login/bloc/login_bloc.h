@@ -19,13 +19,13 @@ public:
 protected:
     QCoro::Task<> handle(LoginEvent event) override;
     Concurrency concurrencyOf(const LoginEvent& event) const override;
+    std::optional<Message> messageFor(const LoginState& before, const LoginState& after) const override;
 
 private:
     void _onEmailChanged(const EmailChanged& event);
     void _onPasswordChanged(const PasswordChanged& event);
     QCoro::Task<> _onSubmitted();
     void publishEdited(LoginState next);
-    void publishStatus(SubmissionStatus status, std::optional<QString> errorMessage);
 
     AuthenticationRepository& _authenticationRepository;
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;

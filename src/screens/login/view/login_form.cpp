@@ -2,6 +2,7 @@
 
 #include "platform/widgets/busy_button.h"
 #include "platform/widgets/link_button.h"
+#include "platform/widgets/message_presenter.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/text_field.h"
@@ -33,6 +34,7 @@ LoginForm::LoginForm(std::shared_ptr<LoginBloc> bloc, Scaffold& scaffold, Router
             _bloc->add(Submitted{});
     });
     connect(_bloc.get(), &BlocBase::stateChanged, this, [this] { follow(_bloc->state()); });
+    presentMessages(*_bloc, this);
     setFocusProxy(_email);
 }
 
@@ -62,8 +64,6 @@ void LoginForm::follow(const LoginState& state) {
     }
     _loginButton->setBusy(state.status == SubmissionStatus::inProgress);
     _loginButton->setButtonEnabled(state.isValid);
-    if (state.status == SubmissionStatus::failure)
-        _scaffold.showSnackBar(state.errorMessage.value_or(QStringLiteral("Authentication Failure")));
     _shown = state;
 }
 

@@ -221,4 +221,10 @@ void SignUpBloc::publishFailure(std::optional<QString> errorMessage) {
     emit(std::move(failed));
 }
 
+std::optional<Message> SignUpBloc::messageFor(const SignUpState& before, const SignUpState& after) const {
+    if (after.status == before.status || after.status != SubmissionStatus::failure)
+        return std::nullopt;
+    return Message{after.errorMessage.value_or(QStringLiteral("Sign Up Failure"))};
+}
+
 } // namespace corvane

@@ -28,6 +28,7 @@ public:
 protected:
     QCoro::Task<> handle(SignUpEvent event) override;
     Concurrency concurrencyOf(const SignUpEvent& event) const override;
+    std::optional<Message> messageFor(const SignUpState& before, const SignUpState& after) const override;
 
 private:
     template <typename Input, typename Error>

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/busy_button.h"
 #include "platform/widgets/link_button.h"
+#include "platform/widgets/message_presenter.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/text_field.h"
@@ -45,6 +46,7 @@ SignUpForm::SignUpForm(std::shared_ptr<SignUpBloc> bloc, Scaffold& scaffold, Rou
     });
     layout->addWidget(buttonRow(router));
     connect(_bloc.get(), &BlocBase::stateChanged, this, [this] { follow(_bloc->state()); });
+    presentMessages(*_bloc, this);
     setFocusProxy(_email);
 }
 
@@ -72,8 +74,6 @@ void SignUpForm::follow(const SignUpState& state) {
     followLocalFields(state);
     _signUpButton->setBusy(state.status == SubmissionStatus::inProgress);
     _signUpButton->setButtonEnabled(state.isSubmittable);
-    if (state.status != _shown.status && state.status == SubmissionStatus::failure)
-        _scaffold.showSnackBar(state.errorMessage.value_or(QStringLiteral("Sign Up Failure")));
     _shown = state;
 }
 

@@ -2,6 +2,7 @@
 
 #include "domain/exceptions/authentication_exceptions.h"
 #include "platform/overloaded.h"
+#include "screens/common/models/form_status.h"
 
 namespace corvane {
 
@@ -42,28 +43,27 @@ void VerifyEmailBloc::_onTokenChanged(const TokenChanged& event) {
 QCoro::Task<> VerifyEmailBloc::_onSubmitted() {
     if (state().token.isNotValid())
         co_return;
-    publishStatus(SubmissionStatus::inProgress, state().errorMessage);
+    emit(withStatus(state(), SubmissionStatus::inProgress, state().errorMessage));
     try {
         auto verifying = _authenticationRepository.verifyEmail(state().token.value());
         co_await std::move(verifying);
     } catch (const VerifyEmailFailedException& refusal) {
         log().warning(QStringLiteral("Error verifying email: ") + describe(refusal));
-        publishStatus(SubmissionStatus::failure, QStringLiteral("Failed to verify email"));
+        emit(withStatus(state(), SubmissionStatus::failure, QStringLiteral("Failed to verify email")));
         co_return;
     } catch (const std::exception& failure) {
         log().shout(QStringLiteral("Error verifying email: ") + describe(failure));
-        publishStatus(SubmissionStatus::failure, state().errorMessage);
+        emit(withStatus(state(), SubmissionStatus::failure, state().errorMessage));
         co_return;
     }
     log().info(QStringLiteral("Email verified"));
-    publishStatus(SubmissionStatus::success, state().errorMessage);
+    emit(withStatus(state(), SubmissionStatus::success, state().errorMessage));
 }
 
-void VerifyEmailBloc::publishStatus(SubmissionStatus status, std::optional<QString> errorMessage) {
-    VerifyEmailState next = state();
-    next.status = status;
-    next.errorMessage = std::move(errorMessage);
-    emit(std::move(next));
+std::optional<Message> VerifyEmailBloc::messageFor(const VerifyEmailState&, const VerifyEmailState& after) const {
+    if (after.status != SubmissionStatus::failure)
+        return std::nullopt;
+    return Message{after.errorMessage.value_or(QStringLiteral("Verification Failure"))};
 }
 
 } // namespace corvane

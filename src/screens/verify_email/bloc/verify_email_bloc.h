@@ -14,11 +14,11 @@ public:
 
 protected:
     QCoro::Task<> handle(VerifyEmailEvent event) override;
+    std::optional<Message> messageFor(const VerifyEmailState& before, const VerifyEmailState& after) const override;
 
 private:
     void _onTokenChanged(const verify_email_event::TokenChanged& event);
     QCoro::Task<> _onSubmitted();
-    void publishStatus(SubmissionStatus status, std::optional<QString> errorMessage);
 
     AuthenticationRepository& _authenticationRepository;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/busy_button.h"
 #include "platform/widgets/link_button.h"
+#include "platform/widgets/message_presenter.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/text_field.h"
@@ -28,6 +29,7 @@ VerifyEmailForm::VerifyEmailForm(std::shared_ptr<VerifyEmailBloc> bloc, Scaffold
             _bloc->add(verify_email_event::Submitted{});
     });
     connect(_bloc.get(), &BlocBase::stateChanged, this, [this] { follow(_bloc->state()); });
+    presentMessages(*_bloc, this);
     setFocusProxy(_token);
 }
 
@@ -52,8 +54,6 @@ void VerifyEmailForm::follow(const VerifyEmailState& state) {
     _verifyButton->setBusy(state.status == SubmissionStatus::inProgress);
     _verifyButton->setButtonEnabled(state.token.isValid());
     _shown = state;
-    if (state.status == SubmissionStatus::failure)
-        _scaffold.showSnackBar(state.errorMessage.value_or(QStringLiteral("Verification Failure")));
     if (state.status == SubmissionStatus::success)
         _router.go(LoginPageRoute::location);
 }
