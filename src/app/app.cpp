@@ -51,6 +51,10 @@ Router& App::router() {
     return *_router;
 }
 
+AppContext App::context() {
+    return {authenticationRepository(), userRepository(), authenticationBloc(), router(), AppPolicy{}};
+}
+
 QMainWindow& App::window() {
     if (!_window) {
         authenticationRepository();

@@ -6,6 +6,7 @@
 #include "platform/logging.h"
 #include "platform/widgets/router.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
+#include "screens/common/app_context.h"
 #include "screens/common/utils/stream_to_listenable.h"
 
 #include <QMainWindow>
@@ -28,6 +29,8 @@ public:
     UserRepository& userRepository();
     std::shared_ptr<AuthenticationBloc> authenticationBloc();
     Router& router();
+    // What every page is built from.
+    AppContext context();
     QMainWindow& window();
     void show();
 

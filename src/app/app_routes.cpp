@@ -9,28 +9,25 @@
 #include "screens/verify_email/verify_email_page.h"
 
 namespace corvane {
+namespace {
+
+// Each page is made from the application's context when it is navigated to.
+template <typename Page>
+std::function<QWidget*()> built(App& app) {
+    return [&app] { return new Page(app.context()); };
+}
+
+} // namespace
 
 std::vector<Route> appRoutes(App& app) {
     constexpr bool shownInEveryState = true;
     return {
-        {DashboardPageRoute::location,
-         [&app] { return new DashboardPage(QStringLiteral("Corvane"), app.authenticationBloc(), app.router()); }},
-        {LoginPageRoute::location,
-         [&app] {
-             return new LoginPage(LoginRequestClientId::corvane, {QStringLiteral("VET")}, true,
-                                  app.authenticationRepository(), app.authenticationBloc(), app.router());
-         }},
-        {SignUpPageRoute::location,
-         [&app] { return new SignUpPage(SignUpRequestClientId::corvane, app.authenticationRepository(), app.router()); },
-         shownInEveryState},
-        {VerifyEmailPageRoute::location,
-         [&app] { return new VerifyEmailPage(app.authenticationRepository(), app.router()); }, shownInEveryState},
+        {DashboardPageRoute::location, built<DashboardPage>(app)},
+        {LoginPageRoute::location, built<LoginPage>(app)},
+        {SignUpPageRoute::location, built<SignUpPage>(app), shownInEveryState},
+        {VerifyEmailPageRoute::location, built<VerifyEmailPage>(app), shownInEveryState},
         {SplashPageRoute::location, [] { return new SplashPage; }},
-        {AccountSettingsPageRoute::location,
-         [&app] {
-             return new AccountSettingsPage(app.authenticationRepository(), app.userRepository(), app.authenticationBloc(),
-                                            app.router());
-         }},
+        {AccountSettingsPageRoute::location, built<AccountSettingsPage>(app)},
     };
 }
 

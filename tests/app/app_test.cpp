@@ -170,7 +170,7 @@ class Dashboard : public RepositoryFixture {};
 TEST_F(Dashboard, UserIdFollowsOnlyTheAuthenticatedStateAndTheDrawerWorks) {
     auto bloc = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
     Router router({}, QStringLiteral("/"), nullptr);
-    DashboardPage page(QStringLiteral("Corvane"), bloc, router);
+    DashboardPage page(AppContext{authRepository, userRepository, bloc, router, AppPolicy{}});
     page.resize(800, 600);
     page.show();
     auto* userId = page.findChild<QLabel*>(DashboardPage::userIdKey);
@@ -211,7 +211,7 @@ TEST_F(Dashboard, MarkupInTheProfileIsShownAsText) {
 
     auto bloc = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
     Router router({}, QStringLiteral("/"), nullptr);
-    DashboardPage page(QStringLiteral("Corvane"), bloc, router);
+    DashboardPage page(AppContext{authRepository, userRepository, bloc, router, AppPolicy{}});
     page.resize(800, 600);
     page.show();
     bloc->add(FetchUserFromSharedPrefs{std::nullopt, true});

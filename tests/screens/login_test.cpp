@@ -48,7 +48,7 @@ public:
 
     std::shared_ptr<AuthenticationBloc> authenticationBloc = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
     Router router{{}, QStringLiteral("/login"), nullptr};
-    LoginPage page{LoginRequestClientId::corvane, {QStringLiteral("VET")}, true, authRepository, authenticationBloc, router};
+    LoginPage page{AppContext{authRepository, userRepository, authenticationBloc, router, AppPolicy{}}};
 };
 
 } // namespace
@@ -210,8 +210,9 @@ TEST_F(LoginFixture, SuccessAsksForTheUserWithARedirectAndStaysPut) {
 }
 
 TEST_F(LoginFixture, PageClosesItsStateHolderWhenItGoes) {
-    auto* other = new LoginPage(LoginRequestClientId::corvane, {QStringLiteral("VET")}, false, authRepository,
-                                authenticationBloc, router);
+    AppPolicy withoutShortcuts;
+    withoutShortcuts.showShortcuts = false;
+    auto* other = new LoginPage(AppContext{authRepository, userRepository, authenticationBloc, router, withoutShortcuts});
     const std::shared_ptr<LoginBloc> bloc = other->bloc();
     EXPECT_FALSE(bloc->isClosed());
     delete other;

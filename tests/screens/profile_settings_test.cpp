@@ -208,7 +208,7 @@ public:
         router = std::make_unique<Router>(
             std::vector<Route>{{QStringLiteral("/account-settings"),
                                 [this] {
-                                    page = new AccountSettingsPage(authRepository, userRepository, authenticationBloc, *router);
+                                    page = new AccountSettingsPage(AppContext{authRepository, userRepository, authenticationBloc, *router, AppPolicy{}});
                                     return page;
                                 }},
                                {QStringLiteral("/"), [] { return new QLabel(QStringLiteral("dashboard")); }}},

@@ -74,7 +74,7 @@ public:
     }
 
     Router router{{}, QStringLiteral("/sign-up"), nullptr};
-    SignUpPage page{SignUpRequestClientId::corvane, authRepository, router};
+    SignUpPage page{AppContext{authRepository, userRepository, nullptr, router, AppPolicy{}}};
 };
 
 } // namespace
@@ -128,7 +128,7 @@ TEST_F(SignUpFixture, LateAvailabilityAnswersNeverWin) {
         {"earlier free, later taken", "false", "true", SignUpEmailValidationError::inUse},
     };
     for (const Case& c : cases) {
-        SignUpPage fresh(SignUpRequestClientId::corvane, authRepository, router);
+        SignUpPage fresh(AppContext{authRepository, userRepository, nullptr, router, AppPolicy{}});
         auto bloc = fresh.bloc();
         server.on("POST", availability,
                   QList<CannedResponse>{CannedResponse::json(200, c.earlierAnswer).held(), CannedResponse::json(200, c.laterAnswer)});

@@ -23,7 +23,7 @@ class VerifyEmailFixture : public RepositoryFixture {
 public:
     VerifyEmailFixture() {
         router = std::make_unique<Router>(std::vector<Route>{{QStringLiteral("/verify-email"), [this] {
-                                                                  page = new VerifyEmailPage(authRepository, *router);
+                                                                  page = new VerifyEmailPage(AppContext{authRepository, userRepository, nullptr, *router, AppPolicy{}});
                                                                   return page;
                                                               }}},
                                           QStringLiteral("/verify-email"), nullptr);

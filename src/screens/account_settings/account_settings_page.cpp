@@ -8,16 +8,16 @@
 
 namespace corvane {
 
-AccountSettingsPage::AccountSettingsPage(AuthenticationRepository& authenticationRepository, UserRepository& userRepository,
-                                         std::shared_ptr<AuthenticationBloc> authenticationBloc, Router& router, QWidget* parent)
+AccountSettingsPage::AccountSettingsPage(const AppContext& context, QWidget* parent)
     : SignedInPage(QStringLiteral("Quillet - Account Settings"), QStringLiteral("accountSettingsPage"), QStringLiteral("Quillet"),
-                   DashboardEntry::goesToDashboard, std::move(authenticationBloc), router, parent) {
+                   DashboardEntry::goesToDashboard, context.authenticationBloc, context.router, parent) {
     auto* cards = new QWidget;
     auto* layout = new QVBoxLayout(cards);
     layout->setContentsMargins(0, 16, 0, 16);
     layout->setSpacing(16);
-    _profileCard = new ProfileSettingsCard(this->authenticationBloc(), userRepository, cards);
-    _securityCard = new SecuritySettingsCard(authenticationRepository, this->authenticationBloc(), cards);
+    _profileCard = new ProfileSettingsCard(context.authenticationBloc,
+                                           new NameSettings(context.authenticationBloc, context.userRepository), cards);
+    _securityCard = new SecuritySettingsCard(context.authenticationRepository, context.authenticationBloc, cards);
     layout->addWidget(_profileCard);
     layout->addWidget(_securityCard);
     cards->setFocusProxy(&_profileCard->nameSettings());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/common/app_context.h"
 #include "screens/common/signed_in_page.h"
 
 namespace corvane {
@@ -13,8 +14,7 @@ class AccountSettingsPage : public SignedInPage {
 public:
     static constexpr int columnWidth = 640;
 
-    AccountSettingsPage(AuthenticationRepository& authenticationRepository, UserRepository& userRepository,
-                        std::shared_ptr<AuthenticationBloc> authenticationBloc, Router& router, QWidget* parent = nullptr);
+    explicit AccountSettingsPage(const AppContext& context, QWidget* parent = nullptr);
 
     ProfileSettingsCard& profileCard() const { return *_profileCard; }
     SecuritySettingsCard& securityCard() const { return *_securityCard; }

@@ -4,12 +4,11 @@
 
 namespace corvane {
 
-LoginPage::LoginPage(LoginRequestClientId clientId, QStringList acceptedRoles, bool showShortcuts,
-                     AuthenticationRepository& authenticationRepository,
-                     std::shared_ptr<AuthenticationBloc> authenticationBloc, Router& router, QWidget* parent)
+LoginPage::LoginPage(const AppContext& context, QWidget* parent)
     : FormPage(QStringLiteral("Login"), QStringLiteral("loginPage"), parent),
-      _bloc(authenticationRepository, std::move(authenticationBloc), clientId, std::move(acceptedRoles)) {
-    setForm(new LoginForm(_bloc.shared(), scaffold(), router, showShortcuts));
+      _bloc(context.authenticationRepository, context.authenticationBloc, context.policy.loginClientId,
+            context.policy.acceptedRoles) {
+    setForm(new LoginForm(_bloc.shared(), scaffold(), context.router, context.policy.showShortcuts));
 }
 
 } // namespace corvane

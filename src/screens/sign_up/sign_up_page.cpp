@@ -7,12 +7,11 @@
 
 namespace corvane {
 
-SignUpPage::SignUpPage(SignUpRequestClientId clientId, AuthenticationRepository& authenticationRepository,
-                       Router& router, QWidget* parent)
-    : FormPage(QStringLiteral("Sign Up"), pageKey, parent), _bloc(authenticationRepository, clientId),
-      _content(new QStackedWidget) {
-    auto* form = new SignUpForm(_bloc.shared(), scaffold(), router, _content);
-    auto* success = new SignUpSuccessScreen(router, _content);
+SignUpPage::SignUpPage(const AppContext& context, QWidget* parent)
+    : FormPage(QStringLiteral("Sign Up"), pageKey, parent),
+      _bloc(context.authenticationRepository, context.policy.signUpClientId), _content(new QStackedWidget) {
+    auto* form = new SignUpForm(_bloc.shared(), scaffold(), context.router, _content);
+    auto* success = new SignUpSuccessScreen(context.router, _content);
     _content->addWidget(form);
     _content->addWidget(success);
     _content->setFocusProxy(form);

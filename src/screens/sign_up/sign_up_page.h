@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backend_api/generated/auth_api_enums.h"
 #include "platform/widgets/form_page.h"
+#include "screens/common/app_context.h"
 #include "screens/sign_up/bloc/sign_up_bloc.h"
 
 #include <memory>
@@ -10,16 +10,13 @@ class QStackedWidget;
 
 namespace corvane {
 
-class Router;
-
 // Registers a new account; shows the success screen once it exists.
 class SignUpPage : public FormPage {
     Q_OBJECT
 public:
     static inline const QString pageKey = QStringLiteral("signUpPage");
 
-    SignUpPage(SignUpRequestClientId clientId, AuthenticationRepository& authenticationRepository, Router& router,
-               QWidget* parent = nullptr);
+    explicit SignUpPage(const AppContext& context, QWidget* parent = nullptr);
 
     const std::shared_ptr<SignUpBloc>& bloc() const { return _bloc.shared(); }
 

@@ -4,9 +4,9 @@
 
 namespace corvane {
 
-VerifyEmailPage::VerifyEmailPage(AuthenticationRepository& authenticationRepository, Router& router, QWidget* parent)
-    : FormPage(QStringLiteral("Verify Email"), pageKey, parent), _bloc(authenticationRepository) {
-    setForm(new VerifyEmailForm(_bloc.shared(), scaffold(), router));
+VerifyEmailPage::VerifyEmailPage(const AppContext& context, QWidget* parent)
+    : FormPage(QStringLiteral("Verify Email"), pageKey, parent), _bloc(context.authenticationRepository) {
+    setForm(new VerifyEmailForm(_bloc.shared(), scaffold(), context.router));
 }
 
 } // namespace corvane

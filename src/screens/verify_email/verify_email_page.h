@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/widgets/form_page.h"
+#include "screens/common/app_context.h"
 #include "screens/verify_email/bloc/verify_email_bloc.h"
 
 #include <memory>
 
 namespace corvane {
-
-class Router;
 
 // Confirms the email address with the token from the service's email; then on to the login page.
 class VerifyEmailPage : public FormPage {
@@ -15,7 +14,7 @@ class VerifyEmailPage : public FormPage {
 public:
     static inline const QString pageKey = QStringLiteral("verifyEmailPage");
 
-    VerifyEmailPage(AuthenticationRepository& authenticationRepository, Router& router, QWidget* parent = nullptr);
+    explicit VerifyEmailPage(const AppContext& context, QWidget* parent = nullptr);
 
     const std::shared_ptr<VerifyEmailBloc>& bloc() const { return _bloc.shared(); }
 

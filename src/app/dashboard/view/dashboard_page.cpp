@@ -17,10 +17,9 @@ std::optional<QString> selectedUserId(const AuthenticationState& state) {
 
 } // namespace
 
-DashboardPage::DashboardPage(const QString& appName, std::shared_ptr<AuthenticationBloc> authenticationBloc,
-                             Router& router, QWidget* parent)
-    : SignedInPage(appName + QStringLiteral(" - Dashboard"), QStringLiteral("dashboardPage"), appName, DashboardEntry::closesDrawer,
-                   std::move(authenticationBloc), router, parent) {
+DashboardPage::DashboardPage(const AppContext& context, QWidget* parent)
+    : SignedInPage(context.policy.appName + QStringLiteral(" - Dashboard"), QStringLiteral("dashboardPage"), context.policy.appName,
+                   DashboardEntry::closesDrawer, context.authenticationBloc, context.router, parent) {
     _userId = plainLabel({}, this);
     _userId->setObjectName(userIdKey);
     _userId->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/common/app_context.h"
 #include "screens/common/signed_in_page.h"
 
 #include <memory>
@@ -15,8 +16,7 @@ class DashboardPage : public SignedInPage {
 public:
     static inline const QString userIdKey = QStringLiteral("userIdText");
 
-    DashboardPage(const QString& appName, std::shared_ptr<AuthenticationBloc> authenticationBloc, Router& router,
-                  QWidget* parent = nullptr);
+    explicit DashboardPage(const AppContext& context, QWidget* parent = nullptr);
 
 private:
     void showSelectedUserId();

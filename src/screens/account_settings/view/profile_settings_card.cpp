@@ -1,17 +1,16 @@
 #include "screens/account_settings/view/profile_settings_card.h"
 
 #include "platform/widgets/text_field.h"
-#include "screens/account_settings/view/name_settings.h"
 
 #include <QVBoxLayout>
 
 namespace corvane {
 
-ProfileSettingsCard::ProfileSettingsCard(std::shared_ptr<AuthenticationBloc> authenticationBloc, UserRepository& userRepository,
+ProfileSettingsCard::ProfileSettingsCard(std::shared_ptr<AuthenticationBloc> authenticationBloc, NameSettings* nameSettings,
                                          QWidget* parent)
     : SettingsCard(QStringLiteral("Profile"), QStringLiteral("profileSettingsCard"), parent),
       _authenticationBloc(std::move(authenticationBloc)), _email(new TextField(QStringLiteral("Email"), emailInputKey, this)),
-      _nameSettings(new NameSettings(_authenticationBloc, userRepository, this)) {
+      _nameSettings(nameSettings) {
     _email->setReadOnly(true);
     column()->addWidget(_email);
     column()->addWidget(divider(this));

@@ -8,13 +8,13 @@ namespace corvane {
 class NameSettings;
 class TextField;
 
-// The signed-in user's email address and names.
+// The signed-in user's email address above the names, which the card is given to show.
 class ProfileSettingsCard : public SettingsCard {
     Q_OBJECT
 public:
     static inline const QString emailInputKey = QStringLiteral("profileCard_email_textField");
 
-    ProfileSettingsCard(std::shared_ptr<AuthenticationBloc> authenticationBloc, UserRepository& userRepository,
+    ProfileSettingsCard(std::shared_ptr<AuthenticationBloc> authenticationBloc, NameSettings* nameSettings,
                         QWidget* parent = nullptr);
 
     NameSettings& nameSettings() const { return *_nameSettings; }
