@@ -124,17 +124,3 @@ TEST(Purity, OnlyDirtyInputsShowTheirError) {
     EXPECT_FALSE(allValid(LoginEmail::dirty(QStringLiteral("a")), PasswordInput::dirty(QStringLiteral("short"))));
     EXPECT_TRUE(allValid(LoginEmail::dirty(QStringLiteral("a")), PasswordInput::dirty(QStringLiteral("Abcdefg1"))));
 }
-
-class Availability : public RepositoryFixture {};
-
-TEST_F(Availability, TakenIdentifiersAreInUse) {
-    server.on("POST", "/registration/check-user-identifier-exists", CannedResponse::json(200, "true"));
-    EXPECT_EQ(await(SignUpEmail::validateEmailInUse(authRepository, QStringLiteral("a@b.c"))), SignUpEmailValidationError::inUse);
-    EXPECT_EQ(await(SignUpDisplayNameInput::validateDisplayNameInUse(authRepository, QStringLiteral("nick"))),
-              SignUpDisplayNameInputError::inUse);
-    server.on("POST", "/registration/check-user-identifier-exists", CannedResponse::json(200, "false"));
-    EXPECT_EQ(await(SignUpEmail::validateEmailInUse(authRepository, QStringLiteral("a@b.c"))), std::nullopt);
-    server.on("POST", "/registration/check-user-identifier-exists", CannedResponse::text(500, ""));
-    EXPECT_THROW(await(SignUpDisplayNameInput::validateDisplayNameInUse(authRepository, QStringLiteral("n"))),
-                 CheckUsernameExistsException);
-}

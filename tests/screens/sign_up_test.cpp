@@ -3,6 +3,7 @@
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/text_field.h"
+#include "domain/exceptions/authentication_exceptions.h"
 #include "screens/sign_up/sign_up_page.h"
 #include "screens/sign_up/view/sign_up_form.h"
 #include "screens/sign_up/view/sign_up_success.h"
@@ -276,4 +277,18 @@ TEST_F(SignUpFixture, TabRunsThroughTheFieldsThenTheButtons) {
     EXPECT_EQ(order, QStringList({SignUpForm::emailInputKey, SignUpForm::displayNameInputKey, SignUpForm::firstNameInputKey,
                                   SignUpForm::lastNameInputKey, SignUpForm::passwordInputKey,
                                   SignUpForm::passwordConfirmInputKey, SignUpForm::signUpButtonKey, SignUpForm::loginButtonKey}));
+}
+
+class Availability : public RepositoryFixture {};
+
+TEST_F(Availability, TakenIdentifiersAreInUse) {
+    server.on("POST", "/registration/check-user-identifier-exists", CannedResponse::json(200, "true"));
+    EXPECT_EQ(await(SignUpBloc::validateEmailInUse(authRepository, QStringLiteral("a@b.c"))), SignUpEmailValidationError::inUse);
+    EXPECT_EQ(await(SignUpBloc::validateDisplayNameInUse(authRepository, QStringLiteral("nick"))),
+              SignUpDisplayNameInputError::inUse);
+    server.on("POST", "/registration/check-user-identifier-exists", CannedResponse::json(200, "false"));
+    EXPECT_EQ(await(SignUpBloc::validateEmailInUse(authRepository, QStringLiteral("a@b.c"))), std::nullopt);
+    server.on("POST", "/registration/check-user-identifier-exists", CannedResponse::text(500, ""));
+    EXPECT_THROW(await(SignUpBloc::validateDisplayNameInUse(authRepository, QStringLiteral("n"))),
+                 CheckUsernameExistsException);
 }

@@ -26,13 +26,27 @@ QString errorText(const std::optional<SignUpDisplayNameInputError>& error) {
 
 const SignUpBloc::CheckedField<SignUpEmail, SignUpEmailValidationError> emailField{
     "email", &SignUpFormz::email, &SignUpState::emailError, &SignUpState::isEmailChecking,
-    &SignUpState::isEmailCheckFailed, &SignUpEmail::validateEmailInUse};
+    &SignUpState::isEmailCheckFailed, &SignUpBloc::validateEmailInUse};
 
 const SignUpBloc::CheckedField<SignUpDisplayNameInput, SignUpDisplayNameInputError> displayNameField{
     "displayName", &SignUpFormz::displayName, &SignUpState::displayNameError, &SignUpState::isDisplayNameChecking,
-    &SignUpState::isDisplayNameCheckFailed, &SignUpDisplayNameInput::validateDisplayNameInUse};
+    &SignUpState::isDisplayNameCheckFailed, &SignUpBloc::validateDisplayNameInUse};
 
 } // namespace
+
+QCoro::Task<std::optional<SignUpEmailValidationError>> SignUpBloc::validateEmailInUse(AuthenticationRepository& repository,
+                                                                                     QString email) {
+    auto checking = repository.checkEmailExists(std::move(email));
+    const bool taken = co_await std::move(checking);
+    co_return taken ? std::optional(SignUpEmailValidationError::inUse) : std::nullopt;
+}
+
+QCoro::Task<std::optional<SignUpDisplayNameInputError>>
+SignUpBloc::validateDisplayNameInUse(AuthenticationRepository& repository, QString displayName) {
+    auto checking = repository.checkUsernameExists(std::move(displayName));
+    const bool taken = co_await std::move(checking);
+    co_return taken ? std::optional(SignUpDisplayNameInputError::inUse) : std::nullopt;
+}
 
 QString toString(const SignUpEvent& event) {
     return std::visit(

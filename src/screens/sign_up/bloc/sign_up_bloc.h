@@ -14,6 +14,13 @@ class SignUpBloc : public Bloc<SignUpEvent, SignUpState> {
 public:
     SignUpBloc(AuthenticationRepository& authenticationRepository, SignUpRequestClientId clientId);
 
+    // The service's word on whether the address or the name is free; the inputs themselves hold only
+    // values and local rules.
+    static QCoro::Task<std::optional<SignUpEmailValidationError>> validateEmailInUse(AuthenticationRepository& repository,
+                                                                                     QString email);
+    static QCoro::Task<std::optional<SignUpDisplayNameInputError>>
+    validateDisplayNameInUse(AuthenticationRepository& repository, QString displayName);
+
     // One of the two fields whose value the service checks.
     template <typename Input, typename Error>
     struct CheckedField {

@@ -1,7 +1,5 @@
 #include "screens/sign_up/models/sign_up_email.h"
 
-#include "domain/repositories/authentication_repository.h"
-
 #include <QRegularExpression>
 
 namespace corvane {
@@ -13,13 +11,6 @@ std::optional<SignUpEmailValidationError> SignUpEmail::validator(const QString& 
     if (!addressStart.match(value).hasMatch())
         return SignUpEmailValidationError::invalid;
     return std::nullopt;
-}
-
-QCoro::Task<std::optional<SignUpEmailValidationError>> SignUpEmail::validateEmailInUse(AuthenticationRepository& repository,
-                                                                                      QString email) {
-    auto checking = repository.checkEmailExists(std::move(email));
-    const bool taken = co_await std::move(checking);
-    co_return taken ? std::optional(SignUpEmailValidationError::inUse) : std::nullopt;
 }
 
 } // namespace corvane
