@@ -35,7 +35,8 @@ UserRepository& App::userRepository() {
 
 std::shared_ptr<AuthenticationBloc> App::authenticationBloc() {
     if (!_authenticationBloc)
-        _authenticationBloc = std::make_shared<AuthenticationBloc>(authenticationRepository(), userRepository());
+        _authenticationBloc =
+            std::make_shared<AuthenticationBloc>(authenticationRepository(), userRepository(), DashboardPageRoute::location);
     return _authenticationBloc;
 }
 

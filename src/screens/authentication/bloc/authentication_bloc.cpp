@@ -3,7 +3,6 @@
 #include "domain/exceptions/authentication_exceptions.h"
 #include "platform/overloaded.h"
 #include "platform/token_reader.h"
-#include "screens/common/routes.h"
 
 #include <QDateTime>
 
@@ -25,9 +24,10 @@ QString flagText(bool flag) { return flag ? QStringLiteral("true") : QStringLite
 
 } // namespace
 
-AuthenticationBloc::AuthenticationBloc(AuthenticationRepository& authenticationRepository, UserRepository& userRepository)
+AuthenticationBloc::AuthenticationBloc(AuthenticationRepository& authenticationRepository, UserRepository& userRepository,
+                                       QString homeLocation)
     : Bloc(Initial{}, "AuthenticationBloc"), _authenticationRepository(authenticationRepository),
-      _userRepository(userRepository) {}
+      _userRepository(userRepository), _homeLocation(std::move(homeLocation)) {}
 
 QCoro::Task<> AuthenticationBloc::handle(AuthenticationEvent event) {
     return std::visit(
@@ -120,7 +120,7 @@ void AuthenticationBloc::emitSignedIn(const User& user, const FetchUserFromShare
     if (event.needsRedirectAfterLogin)
         emit(AuthenticatedByLogin{user});
     else
-        emit(AuthenticatedByToken{user, event.previousRoute.value_or(DashboardPageRoute::location)});
+        emit(AuthenticatedByToken{user, event.previousRoute.value_or(_homeLocation)});
 }
 
 void AuthenticationBloc::_onAuthGotRedirectedAfterLogin() {

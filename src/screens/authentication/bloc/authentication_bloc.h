@@ -11,7 +11,10 @@ namespace corvane {
 // Decides from the stored tokens whether someone is signed in, and holds the signed-in user.
 class AuthenticationBloc : public Bloc<AuthenticationEvent, AuthenticationState> {
 public:
-    AuthenticationBloc(AuthenticationRepository& authenticationRepository, UserRepository& userRepository);
+    // homeLocation is where a sign-in from stored tokens leads when no route was remembered; the
+    // route table decides what is shown there.
+    AuthenticationBloc(AuthenticationRepository& authenticationRepository, UserRepository& userRepository,
+                       QString homeLocation = QStringLiteral("/"));
 
 protected:
     QCoro::Task<> handle(AuthenticationEvent event) override;
@@ -28,6 +31,7 @@ private:
 
     AuthenticationRepository& _authenticationRepository;
     UserRepository& _userRepository;
+    QString _homeLocation;
 };
 
 } // namespace corvane
