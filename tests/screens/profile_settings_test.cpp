@@ -71,7 +71,7 @@ public:
 
 EditMode editing(User user, NameInput displayName, NameInput firstName, NameInput lastName, bool isValid,
                  SubmissionStatus status = SubmissionStatus::initial, std::optional<QString> errorMessage = std::nullopt) {
-    return {std::move(user), status, std::move(displayName), std::move(firstName), std::move(lastName), isValid, std::move(errorMessage)};
+    return {{status, std::move(errorMessage), isValid}, std::move(user), std::move(displayName), std::move(firstName), std::move(lastName)};
 }
 
 } // namespace

@@ -1,19 +1,17 @@
 #pragma once
 
 #include "screens/account_settings/models/confirm_password_input.h"
+#include "screens/common/models/form_status.h"
 #include "screens/common/models/password_input.h"
 
 #include <optional>
 
 namespace corvane {
 
-struct ChangePasswordDialogState {
-    SubmissionStatus status = SubmissionStatus::initial;
+struct ChangePasswordDialogState : FormStatus {
     PasswordInput currentPassword;
     PasswordInput newPassword;
     ConfirmPasswordInput confirmPassword;
-    bool isValid = false;
-    std::optional<QString> errorMessage;
     bool operator==(const ChangePasswordDialogState&) const = default;
 };
 

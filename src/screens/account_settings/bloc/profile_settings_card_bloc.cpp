@@ -105,8 +105,7 @@ Concurrency ProfileSettingsCardBloc::concurrencyOf(const ProfileSettingsCardEven
 void ProfileSettingsCardBloc::_onEditNameSettings() {
     const User user = userOf(state());
     log().info(QStringLiteral("Editing name settings"));
-    EditMode editing{user, SubmissionStatus::initial, nameInputOf(user.displayName), nameInputOf(user.firstName),
-                     nameInputOf(user.lastName), false, std::nullopt};
+    EditMode editing{{}, user, nameInputOf(user.displayName), nameInputOf(user.firstName), nameInputOf(user.lastName)};
     editing.isValid = allNamesValid(editing);
     emit(std::move(editing));
     log().info(QStringLiteral("State: ") + toString(state()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/user.h"
+#include "screens/common/models/form_status.h"
 #include "screens/common/models/name_input.h"
 
 #include <optional>
@@ -13,15 +14,12 @@ struct Initial {
     User user;
     bool operator==(const Initial&) const = default;
 };
-struct EditMode {
+struct EditMode : FormStatus {
     // The saved user; the inputs hold what is being typed.
     User user;
-    SubmissionStatus status = SubmissionStatus::initial;
     NameInput displayName;
     NameInput firstName;
     NameInput lastName;
-    bool isValid = false;
-    std::optional<QString> errorMessage;
     bool operator==(const EditMode&) const = default;
 };
 

@@ -6,6 +6,15 @@
 
 namespace corvane {
 
+// What every form's state carries about submitting: how the last submission stands, what it said,
+// and whether the fields as typed may be submitted.
+struct FormStatus {
+    SubmissionStatus status = SubmissionStatus::initial;
+    std::optional<QString> errorMessage;
+    bool isValid = false;
+    bool operator==(const FormStatus&) const = default;
+};
+
 // A form's state with its submission status and the message that goes with it set together, the
 // rest as it was.
 template <typename FormState>

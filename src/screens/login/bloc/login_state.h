@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/common/models/form_status.h"
 #include "screens/common/models/password_input.h"
 #include "screens/login/models/login_email.h"
 
@@ -7,12 +8,9 @@
 
 namespace corvane {
 
-struct LoginState {
-    SubmissionStatus status = SubmissionStatus::initial;
-    std::optional<QString> errorMessage;
+struct LoginState : FormStatus {
     LoginEmail email;
     PasswordInput password;
-    bool isValid = false;
     bool operator==(const LoginState&) const = default;
 };
 
