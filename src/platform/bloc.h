@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/exception.h"
 #include "platform/logging.h"
 
 #include <QHash>
@@ -110,7 +111,7 @@ private:
             auto handling = self->handle(std::move(event));
             co_await std::move(handling);
         } catch (const std::exception& error) {
-            self->_log.severe(QStringLiteral("Unhandled error in event handler: ") + QString::fromUtf8(error.what()));
+            self->_log.severe(QStringLiteral("Unhandled error in event handler: ") + describe(error));
         } catch (...) {
             self->_log.severe(QStringLiteral("Unhandled error in event handler"));
         }

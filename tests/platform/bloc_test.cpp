@@ -21,12 +21,15 @@ struct SetLater {
     int value;
 };
 struct Fail {};
+// Fails with a typed exception that carries no message.
+struct FailSilently {};
+class SilentFailure : public corvane::Exception {};
 // A submission: dropped while the previous one still runs.
 struct Submit {
     std::chrono::milliseconds duration;
     int value;
 };
-using Event = std::variant<Set, SetLater, Fail, Submit>;
+using Event = std::variant<Set, SetLater, Fail, FailSilently, Submit>;
 
 struct State {
     int value = 0;
@@ -49,6 +52,7 @@ protected:
                                       throw corvane::Exception(QStringLiteral("handler broke"));
                                   });
                               },
+                              [](const FailSilently&) { return runAtOnce([] { throw SilentFailure(); }); },
                               [this](const Submit& submit) { return setLater(submit.duration, submit.value); },
                           },
                           event);
@@ -154,6 +158,14 @@ TEST_F(BlocSemantics, EscapingExceptionIsLoggedAndStateStaysAsLastPublished) {
     EXPECT_TRUE(capture->records()[0].message.contains(QStringLiteral("handler broke")));
     bloc->add(counter::Set{6});
     EXPECT_TRUE(test::waitUntil([&] { return bloc->state().value == 6; }));
+}
+
+// An exception without a message is still named, so the log explains what went wrong.
+TEST_F(BlocSemantics, EscapingExceptionIsLoggedByItsTextForm) {
+    const ScopedLogCapture capture;
+    bloc->add(counter::FailSilently{});
+    ASSERT_TRUE(test::waitUntil([&] { return !capture->records().empty(); }));
+    EXPECT_EQ(capture->messages(), QStringList({"Unhandled error in event handler: Instance of 'SilentFailure'"}));
 }
 
 TEST(BlocLifetime, RunningHandlerKeepsAClosedHolderAliveUntilItEnds) {

@@ -125,6 +125,21 @@ TEST_F(VerifyEmailFixture, OneStrokeOneVerificationThenTheLoginPage) {
     EXPECT_EQ(capture->messagesOf(QStringLiteral("VerifyEmailBloc")), QStringList({"Email verified"}));
 }
 
+// The state holder itself lets one verification run at a time, whoever adds the submissions.
+TEST_F(VerifyEmailFixture, SubmissionsWhileOneRunsAreIgnored) {
+    server.on("POST", verification, CannedResponse::json(200, "").held());
+    typeInto(token(), QStringLiteral("abc"));
+    drain();
+    page->bloc()->add(verify_email_event::Submitted{});
+    page->bloc()->add(verify_email_event::Submitted{});
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    page->bloc()->add(verify_email_event::Submitted{});
+    pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(server.requestsTo(verification).size(), 1);
+    server.release();
+    EXPECT_TRUE(waitUntil([&] { return router->location() == QStringLiteral("/login"); }));
+}
+
 TEST_F(VerifyEmailFixture, TabRunsFromTheTokenThroughTheButtons) {
     typeInto(token(), QStringLiteral("abc"));
     QStringList order;

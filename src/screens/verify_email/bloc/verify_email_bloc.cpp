@@ -60,6 +60,12 @@ QCoro::Task<> VerifyEmailBloc::_onSubmitted() {
     emit(withStatus(state(), SubmissionStatus::success, state().errorMessage));
 }
 
+// One verification at a time: a token is used up by the first.
+Concurrency VerifyEmailBloc::concurrencyOf(const VerifyEmailEvent& event) const {
+    return std::holds_alternative<verify_email_event::Submitted>(event) ? Concurrency::ignoreWhileBusy
+                                                                        : Concurrency::concurrent;
+}
+
 std::optional<Message> VerifyEmailBloc::messageFor(const VerifyEmailState&, const VerifyEmailState& after) const {
     if (after.status != SubmissionStatus::failure)
         return std::nullopt;

@@ -14,6 +14,7 @@ public:
 
 protected:
     QCoro::Task<> handle(VerifyEmailEvent event) override;
+    Concurrency concurrencyOf(const VerifyEmailEvent& event) const override;
     std::optional<Message> messageFor(const VerifyEmailState& before, const VerifyEmailState& after) const override;
 
 private:
