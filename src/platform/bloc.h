@@ -27,7 +27,7 @@ class BlocBase : public QObject {
     Q_OBJECT
 public:
     bool isClosed() const { return _closed; }
-    // Later emissions are dropped; running handlers finish on their own.
+    // Later events and emissions are dropped; running handlers finish on their own.
     void close() { _closed = true; }
     virtual QString stateText() const = 0;
 
@@ -99,6 +99,8 @@ protected:
 
 private:
     static void start(const std::shared_ptr<Bloc>& self, Event event) {
+        if (self->isClosed())
+            return;
         const bool exclusive = self->concurrencyOf(event) == Concurrency::ignoreWhileBusy;
         if (exclusive && !self->_busyKinds.insert(event.index()).second)
             return;

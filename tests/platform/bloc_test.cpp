@@ -147,6 +147,17 @@ TEST_F(BlocSemantics, EmissionsAfterCloseAreIgnored) {
     EXPECT_TRUE(published.isEmpty());
 }
 
+// A closed holder starts no handler, not even for an event added just before it was closed: its
+// page is gone and nothing may act for it.
+TEST_F(BlocSemantics, EventsAfterCloseStartNoHandler) {
+    const ScopedLogCapture capture;
+    bloc->add(counter::Fail{});
+    bloc->close();
+    bloc->add(counter::Fail{});
+    test::pump(20ms);
+    EXPECT_TRUE(capture->records().empty());
+}
+
 TEST_F(BlocSemantics, EscapingExceptionIsLoggedAndStateStaysAsLastPublished) {
     const ScopedLogCapture capture;
     bloc->add(counter::Set{2});

@@ -338,6 +338,25 @@ TEST_F(SessionsFixture, AFailedDeleteChangesNothing) {
     EXPECT_TRUE(message().isEmpty());
 }
 
+// Leaving the page ends its work: a deletion answered afterwards reloads nothing, and a reload that
+// would fail signs nobody out.
+TEST_F(SessionsFixture, WorkFinishingAfterThePageWentDoesNothingMore) {
+    showCardWith(listOf({session("s1", ago(1min)), session("s2", ago(1h))}));
+    server.on("DELETE", "/auth/sessions/s2", CannedResponse::json(200, "").held());
+    server.on("GET", "/auth/sessions", CannedResponse::json(500, ""));
+    card->bloc()->add(auth_session_list_event::DeleteAuthSession{QStringLiteral("s2")});
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    const std::weak_ptr<AuthSessionListBloc> bloc = card->bloc();
+    delete card;
+    card = nullptr;
+    server.release();
+    ASSERT_TRUE(waitUntil([&] { return bloc.expired(); })) << "the deletion never ended";
+    pump(100ms);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/auth/sessions")).size(), 1) << "the list was loaded again";
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/auth/logout")).isEmpty());
+    EXPECT_FALSE(std::holds_alternative<authentication_state::Unauthenticated>(authenticationBloc->state()));
+}
+
 TEST_F(SessionsFixture, SigningOutTheOthersReloadsOnceAndCountsWhatFailed) {
     showCardWith(listOf({session("s1", ago(1min)), session("s2", ago(1h)), session("s3", ago(2h)), session("s4", ago(3h))}));
     server.on("DELETE", "/auth/sessions/s2", CannedResponse::json(200, ""));

@@ -108,7 +108,9 @@ QCoro::Task<> AuthSessionListBloc::_onFetchAuthSessions() {
     } catch (const std::exception&) {
         // A malformed answer too: a spinner that never ends is no better than signing in again.
         log().warning(QStringLiteral("Failed to fetch auth sessions"));
-        _authenticationBloc->add(LogoutRequested{});
+        // A list that failed after its page went signs nobody out.
+        if (!isClosed())
+            _authenticationBloc->add(LogoutRequested{});
         throw;
     }
 }
