@@ -296,6 +296,22 @@ TEST_F(AccountSettingsFixture, SaveFollowsChangesAndValidity) {
     EXPECT_EQ(question(), nullptr) << "Enter does nothing while Save is disabled";
 }
 
+// States that lag behind the keystrokes never rewrite the field, so the cursor stays where the user
+// is typing inside a name.
+TEST_F(AccountSettingsFixture, TypingInsideANameKeepsTheCursorThere) {
+    signIn();
+    open();
+    edit();
+    QLineEdit* first = field(NameSettings::firstNameInputKey);
+    first->setFocus();
+    first->setCursorPosition(1);
+    QTest::keyClicks(first, QStringLiteral("xy"));
+    drain();
+    EXPECT_EQ(first->text(), QStringLiteral("Axynn"));
+    EXPECT_EQ(first->cursorPosition(), 3);
+    EXPECT_EQ(std::get<EditMode>(bloc().state()).firstName.value(), QStringLiteral("Axynn"));
+}
+
 TEST_F(AccountSettingsFixture, EnterAsksFirstAndOnlySaveSaves) {
     signIn();
     open();

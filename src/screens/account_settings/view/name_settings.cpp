@@ -32,9 +32,10 @@ ShownNames namesOf(const ProfileSettingsCardState& state) {
             NameInput::dirty(user.lastName.value_or(absentName()))};
 }
 
-void showInput(TextField* field, const NameInput& input, const QString& label, bool editable) {
-    // Only a different text is set, so the cursor stays where the user is typing.
-    if (field->edit()->text() != input.value())
+// While the user edits, the field holds what is typed and the state follows it: a state that lags
+// behind the keystrokes would otherwise rewrite the field and move the cursor.
+void showInput(TextField* field, const NameInput& input, const QString& label, bool editable, bool userIsTyping) {
+    if (!userIsTyping && field->edit()->text() != input.value())
         field->edit()->setText(input.value());
     field->setReadOnly(!editable);
     const auto error = input.error();
@@ -106,9 +107,10 @@ void NameSettings::build(const ProfileSettingsCardState& state) {
     const auto* editing = std::get_if<EditMode>(&state);
     const bool wasEditing = _saveButton->isVisibleTo(this);
     const ShownNames names = namesOf(state);
-    showInput(_displayName, names.displayName, QStringLiteral("Display Name"), editing);
-    showInput(_firstName, names.firstName, QStringLiteral("First Name"), editing);
-    showInput(_lastName, names.lastName, QStringLiteral("Last Name"), editing);
+    const bool userIsTyping = editing && wasEditing;
+    showInput(_displayName, names.displayName, QStringLiteral("Display Name"), editing, userIsTyping);
+    showInput(_firstName, names.firstName, QStringLiteral("First Name"), editing, userIsTyping);
+    showInput(_lastName, names.lastName, QStringLiteral("Last Name"), editing, userIsTyping);
     _editButton->setVisible(!editing);
     _saveButton->setVisible(editing);
     _cancelButton->setVisible(editing);
