@@ -264,6 +264,27 @@ TEST_F(SignUpFixture, OneEnterStrokeOneRegistrationThenTheSuccessScreen) {
     EXPECT_EQ(router.location(), QStringLiteral("/login"));
 }
 
+// What is registered is what is on screen: while the registration runs no field takes an edit, and
+// they take edits again once it has failed.
+TEST_F(SignUpFixture, FieldsAreReadOnlyWhileTheRegistrationRuns) {
+    fillInFree();
+    server.on("POST", "/registration/sign-up", CannedResponse::json(500, "").held());
+    QTest::keyClick(edit(SignUpForm::passwordConfirmInputKey), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    const QStringList keys{SignUpForm::emailInputKey,    SignUpForm::displayNameInputKey, SignUpForm::firstNameInputKey,
+                           SignUpForm::lastNameInputKey, SignUpForm::passwordInputKey,    SignUpForm::passwordConfirmInputKey};
+    for (const QString& key : keys) {
+        const QString before = edit(key)->text();
+        QTest::keyClicks(edit(key), QStringLiteral("z"));
+        EXPECT_TRUE(edit(key)->isReadOnly()) << key.toStdString();
+        EXPECT_EQ(edit(key)->text(), before) << key.toStdString();
+    }
+    server.release();
+    ASSERT_TRUE(settles());
+    for (const QString& key : keys)
+        EXPECT_FALSE(edit(key)->isReadOnly()) << key.toStdString();
+}
+
 TEST_F(SignUpFixture, TabRunsThroughTheFieldsThenTheButtons) {
     fillInFree();
     edit(SignUpForm::emailInputKey)->setFocus();

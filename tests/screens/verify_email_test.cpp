@@ -140,6 +140,18 @@ TEST_F(VerifyEmailFixture, SubmissionsWhileOneRunsAreIgnored) {
     EXPECT_TRUE(waitUntil([&] { return router->location() == QStringLiteral("/login"); }));
 }
 
+TEST_F(VerifyEmailFixture, TheTokenIsReadOnlyWhileItIsVerified) {
+    server.on("POST", verification, CannedResponse::json(400, "").held());
+    typeInto(token(), QStringLiteral("abc"));
+    QTest::keyClick(token(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    QTest::keyClicks(token(), QStringLiteral("z"));
+    EXPECT_TRUE(token()->isReadOnly());
+    EXPECT_EQ(token()->text(), QStringLiteral("abc"));
+    server.release();
+    ASSERT_TRUE(waitUntil([&] { return !token()->isReadOnly(); }));
+}
+
 TEST_F(VerifyEmailFixture, TabRunsFromTheTokenThroughTheButtons) {
     typeInto(token(), QStringLiteral("abc"));
     QStringList order;

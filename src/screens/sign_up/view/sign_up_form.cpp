@@ -74,6 +74,10 @@ void SignUpForm::follow(const SignUpState& state) {
     followLocalFields(state);
     _signUpButton->setBusy(state.status == SubmissionStatus::inProgress);
     _signUpButton->setButtonEnabled(state.isSubmittable);
+    // What is registered is what is on screen: no edit while the values are on their way.
+    if (state.status != _shown.status)
+        for (TextField* field : {_email, _displayName, _firstName, _lastName, _password, _passwordConfirm})
+            field->setReadOnly(state.status == SubmissionStatus::inProgress);
     _shown = state;
 }
 

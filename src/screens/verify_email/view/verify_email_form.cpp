@@ -52,6 +52,8 @@ void VerifyEmailForm::follow(const VerifyEmailState& state) {
     if (state.token != _shown.token)
         _token->setError(state.token.displayError() ? std::optional(text(*state.token.displayError())) : std::nullopt);
     _verifyButton->setBusy(state.status == SubmissionStatus::inProgress);
+    // The token on screen is the one being verified.
+    _token->setReadOnly(state.status == SubmissionStatus::inProgress);
     _verifyButton->setButtonEnabled(state.token.isValid());
     _shown = state;
     if (state.status == SubmissionStatus::success)
