@@ -140,6 +140,16 @@ TEST_F(LoginFixture, TransportFailureShowsTheEarlierMessageOrTheFallback) {
     EXPECT_EQ(snackBar(), QStringLiteral("Invalid credentials"));
 }
 
+// A sign-in started by a mouse click hides its button while it runs; when it fails, the focus is back
+// on the button, not on whatever took it meanwhile.
+TEST_F(LoginFixture, AFailureStartedByAClickLeavesTheFocusOnTheButton) {
+    fillIn(QStringLiteral("vet@x.org"), goodPassword);
+    server.on("POST", "/auth/login", CannedResponse::text(401, "").after(std::chrono::milliseconds(50)));
+    QTest::mouseClick(loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(settles());
+    EXPECT_TRUE(loginButton()->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+}
+
 // Answers that are malformed rather than refusals: the fallback text, their own text form at SHOUT,
 // and no sign-out.
 TEST_F(LoginFixture, MalformedAnswersShowTheFallbackWithoutSigningOut) {

@@ -285,6 +285,30 @@ TEST_F(SignUpFixture, FieldsAreReadOnlyWhileTheRegistrationRuns) {
         EXPECT_FALSE(edit(key)->isReadOnly()) << key.toStdString();
 }
 
+// After a failed registration started by a click, the focus is on the first field in error; when no
+// field is, the button would be next, but a failure leaves it disabled until an edit, so the first
+// field takes the focus, never the link beyond the button.
+TEST_F(SignUpFixture, AFailureLeavesTheFocusOnTheFirstFieldInErrorOrTheButton) {
+    struct Case {
+        const char* name;
+        CannedResponse answer;
+        QString focused;
+    };
+    const Case cases[] = {
+        {"user name taken", CannedResponse::text(409, "Username already exists"), SignUpForm::displayNameInputKey},
+        {"both taken", CannedResponse::text(409, "Email and username already exists"), SignUpForm::emailInputKey},
+        {"other refusal", CannedResponse::text(500, ""), SignUpForm::emailInputKey},
+    };
+    for (const Case& c : cases) {
+        fillInFree(QStringLiteral("new%1@x.org").arg(c.name[0]));
+        server.on("POST", "/registration/sign-up", c.answer.after(std::chrono::milliseconds(50)));
+        QTest::mouseClick(page.findChild<QPushButton*>(SignUpForm::signUpButtonKey), Qt::LeftButton);
+        ASSERT_TRUE(settles()) << c.name;
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused ? focused->objectName() : QString(), c.focused) << c.name;
+    }
+}
+
 TEST_F(SignUpFixture, TabRunsThroughTheFieldsThenTheButtons) {
     fillInFree();
     edit(SignUpForm::emailInputKey)->setFocus();

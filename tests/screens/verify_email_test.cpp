@@ -152,6 +152,16 @@ TEST_F(VerifyEmailFixture, TheTokenIsReadOnlyWhileItIsVerified) {
     ASSERT_TRUE(waitUntil([&] { return !token()->isReadOnly(); }));
 }
 
+TEST_F(VerifyEmailFixture, AFailureStartedByAClickLeavesTheFocusOnTheButton) {
+    server.on("POST", verification, CannedResponse::json(400, "").after(std::chrono::milliseconds(50)));
+    typeInto(token(), QStringLiteral("abc"));
+    auto* verify = page->findChild<QPushButton*>(VerifyEmailForm::verifyButtonKey);
+    QTest::mouseClick(verify, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->bloc()->state().status == SubmissionStatus::failure; }));
+    drain();
+    EXPECT_TRUE(verify->hasFocus());
+}
+
 TEST_F(VerifyEmailFixture, TabRunsFromTheTokenThroughTheButtons) {
     typeInto(token(), QStringLiteral("abc"));
     QStringList order;

@@ -87,4 +87,19 @@ void TextField::setError(const std::optional<QString>& error) {
     _edit->setAccessibleDescription(error.value_or(QString()));
 }
 
+bool TextField::hasError() const { return !_error->text().isEmpty(); }
+
+void focusAfterFailure(std::initializer_list<TextField*> fields, QWidget* submit) {
+    for (TextField* field : fields)
+        if (field->hasError()) {
+            field->edit()->setFocus();
+            return;
+        }
+    QWidget* control = submit->focusProxy() ? submit->focusProxy() : submit;
+    if (control->isEnabled() && control->isVisibleTo(submit->window()))
+        control->setFocus();
+    else if (fields.size() > 0)
+        (*fields.begin())->edit()->setFocus();
+}
+
 } // namespace corvane

@@ -22,6 +22,7 @@ public:
     // A read-only field takes the window's colour, so that it does not invite typing.
     void setReadOnly(bool readOnly);
     void setError(const std::optional<QString>& error);
+    bool hasError() const;
     // A small progress indicator at the right end of the field, while something about its value runs.
     void setBusy(bool busy);
     static QString progressKeyOf(const QString& controlKey) { return controlKey + QStringLiteral("_progressIndicator"); }
@@ -39,5 +40,10 @@ private:
     QWidget* _progress = nullptr;
     std::function<void()> _onEnter;
 };
+
+// Where the focus goes after a failed submission: the first of the fields that shows an error, else
+// the submit control, else the first field. A control hidden while the submission ran has lost the
+// focus to whatever came next.
+void focusAfterFailure(std::initializer_list<TextField*> fields, QWidget* submit);
 
 } // namespace corvane

@@ -64,6 +64,8 @@ void LoginForm::follow(const LoginState& state) {
     }
     _loginButton->setBusy(state.status == SubmissionStatus::inProgress);
     _loginButton->setButtonEnabled(state.isValid);
+    if (state.status == SubmissionStatus::failure && _shown.status != SubmissionStatus::failure)
+        focusAfterFailure({_email, _password}, _loginButton);
     _shown = state;
 }
 

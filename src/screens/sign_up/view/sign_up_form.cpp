@@ -78,6 +78,8 @@ void SignUpForm::follow(const SignUpState& state) {
     if (state.status != _shown.status)
         for (TextField* field : {_email, _displayName, _firstName, _lastName, _password, _passwordConfirm})
             field->setReadOnly(state.status == SubmissionStatus::inProgress);
+    if (state.status != _shown.status && state.status == SubmissionStatus::failure)
+        focusAfterFailure({_email, _displayName, _firstName, _lastName, _password, _passwordConfirm}, _signUpButton);
     _shown = state;
 }
 

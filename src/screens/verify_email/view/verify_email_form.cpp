@@ -55,6 +55,8 @@ void VerifyEmailForm::follow(const VerifyEmailState& state) {
     // The token on screen is the one being verified.
     _token->setReadOnly(state.status == SubmissionStatus::inProgress);
     _verifyButton->setButtonEnabled(state.token.isValid());
+    if (state.status == SubmissionStatus::failure && _shown.status != SubmissionStatus::failure)
+        focusAfterFailure({_token}, _verifyButton);
     _shown = state;
     if (state.status == SubmissionStatus::success)
         _router.go(LoginPageRoute::location);
