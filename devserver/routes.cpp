@@ -7,7 +7,6 @@
 #include <cctype>
 #include <charconv>
 #include <exception>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>

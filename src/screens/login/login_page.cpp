@@ -8,7 +8,7 @@ LoginPage::LoginPage(const AppContext& context, QWidget* parent)
     : FormPage(QStringLiteral("Login"), QStringLiteral("loginPage"), parent),
       _bloc(context.authenticationRepository, context.authenticationBloc, context.policy.loginClientId,
             context.policy.acceptedRoles) {
-    setForm(new LoginForm(_bloc.shared(), scaffold(), context.router, context.policy.showShortcuts));
+    setForm(new LoginForm(_bloc.shared(), context.router, context.policy.showShortcuts));
 }
 
 } // namespace corvane

@@ -4,7 +4,6 @@
 #include "platform/widgets/link_button.h"
 #include "platform/widgets/message_presenter.h"
 #include "platform/widgets/router.h"
-#include "platform/widgets/scaffold.h"
 #include "platform/widgets/text_field.h"
 #include "screens/common/routes.h"
 
@@ -13,9 +12,8 @@
 
 namespace corvane {
 
-LoginForm::LoginForm(std::shared_ptr<LoginBloc> bloc, Scaffold& scaffold, Router& router, bool showShortcuts,
-                     QWidget* parent)
-    : QWidget(parent), _bloc(std::move(bloc)), _scaffold(scaffold), _shown(_bloc->state()) {
+LoginForm::LoginForm(std::shared_ptr<LoginBloc> bloc, Router& router, bool showShortcuts, QWidget* parent)
+    : QWidget(parent), _bloc(std::move(bloc)), _shown(_bloc->state()) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(12);
     _email = new TextField(QStringLiteral("Email"), emailInputKey, this);

@@ -10,7 +10,6 @@ namespace corvane {
 
 class BusyButton;
 class Router;
-class Scaffold;
 class TextField;
 
 // The two fields and the button row, following the login state.
@@ -24,7 +23,7 @@ public:
     static inline const QString signUpButtonKey = QStringLiteral("loginForm_signUp_textButton");
     static inline const QString verifyEmailButtonKey = QStringLiteral("loginForm_verifyEmail_textButton");
 
-    LoginForm(std::shared_ptr<LoginBloc> bloc, Scaffold& scaffold, Router& router, bool showShortcuts,
+    LoginForm(std::shared_ptr<LoginBloc> bloc, Router& router, bool showShortcuts,
               QWidget* parent = nullptr);
 
 private:
@@ -32,7 +31,6 @@ private:
     QWidget* buttonRow(Router& router, bool showShortcuts);
 
     std::shared_ptr<LoginBloc> _bloc;
-    Scaffold& _scaffold;
     TextField* _email;
     TextField* _password;
     BusyButton* _loginButton = nullptr;

@@ -4,7 +4,6 @@
 #include "platform/widgets/link_button.h"
 #include "platform/widgets/message_presenter.h"
 #include "platform/widgets/router.h"
-#include "platform/widgets/scaffold.h"
 #include "platform/widgets/text_field.h"
 #include "screens/common/routes.h"
 
@@ -28,8 +27,8 @@ std::optional<QString> nameError(const NameInput& input, const QString& fieldNam
 
 } // namespace
 
-SignUpForm::SignUpForm(std::shared_ptr<SignUpBloc> bloc, Scaffold& scaffold, Router& router, QWidget* parent)
-    : QWidget(parent), _bloc(std::move(bloc)), _scaffold(scaffold), _shown(_bloc->state()) {
+SignUpForm::SignUpForm(std::shared_ptr<SignUpBloc> bloc, Router& router, QWidget* parent)
+    : QWidget(parent), _bloc(std::move(bloc)), _shown(_bloc->state()) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(12);
     _email = field(QStringLiteral("Email"), emailInputKey, &SignUpForm::emailChanged);

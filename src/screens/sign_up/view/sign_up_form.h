@@ -9,7 +9,6 @@ namespace corvane {
 
 class BusyButton;
 class Router;
-class Scaffold;
 class TextField;
 
 // The six fields and the button row, following the sign-up state.
@@ -26,7 +25,7 @@ public:
     static inline const QString progressIndicatorKey = QStringLiteral("signUpForm_progressIndicator");
     static inline const QString loginButtonKey = QStringLiteral("signUpForm_login_textButton");
 
-    SignUpForm(std::shared_ptr<SignUpBloc> bloc, Scaffold& scaffold, Router& router, QWidget* parent = nullptr);
+    SignUpForm(std::shared_ptr<SignUpBloc> bloc, Router& router, QWidget* parent = nullptr);
 
 private:
     TextField* field(const QString& label, const QString& key, void (SignUpForm::*changed)(const QString&));
@@ -43,7 +42,6 @@ private:
     void confirmedPasswordChanged(const QString& text) { _bloc->add(sign_up_event::ConfirmedPasswordChanged{text}); }
 
     std::shared_ptr<SignUpBloc> _bloc;
-    Scaffold& _scaffold;
     TextField* _email;
     TextField* _displayName;
     TextField* _firstName;

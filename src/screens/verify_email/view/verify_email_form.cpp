@@ -4,7 +4,6 @@
 #include "platform/widgets/link_button.h"
 #include "platform/widgets/message_presenter.h"
 #include "platform/widgets/router.h"
-#include "platform/widgets/scaffold.h"
 #include "platform/widgets/text_field.h"
 #include "screens/common/routes.h"
 
@@ -13,9 +12,8 @@
 
 namespace corvane {
 
-VerifyEmailForm::VerifyEmailForm(std::shared_ptr<VerifyEmailBloc> bloc, Scaffold& scaffold, Router& router,
-                                 QWidget* parent)
-    : QWidget(parent), _bloc(std::move(bloc)), _scaffold(scaffold), _router(router), _shown(_bloc->state()) {
+VerifyEmailForm::VerifyEmailForm(std::shared_ptr<VerifyEmailBloc> bloc, Router& router, QWidget* parent)
+    : QWidget(parent), _bloc(std::move(bloc)), _router(router), _shown(_bloc->state()) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(12);
     _token = new TextField(QStringLiteral("Token"), tokenInputKey, this);

@@ -9,7 +9,6 @@ namespace corvane {
 
 class BusyButton;
 class Router;
-class Scaffold;
 class TextField;
 
 // The token field and the buttons, following the verification state.
@@ -22,14 +21,13 @@ public:
     static inline const QString signInButtonKey = QStringLiteral("verifyEmailForm_signIn_textButton");
     static inline const QString signUpButtonKey = QStringLiteral("verifyEmailForm_signUp_textButton");
 
-    VerifyEmailForm(std::shared_ptr<VerifyEmailBloc> bloc, Scaffold& scaffold, Router& router, QWidget* parent = nullptr);
+    VerifyEmailForm(std::shared_ptr<VerifyEmailBloc> bloc, Router& router, QWidget* parent = nullptr);
 
 private:
     QWidget* buttonRow(Router& router);
     void follow(const VerifyEmailState& state);
 
     std::shared_ptr<VerifyEmailBloc> _bloc;
-    Scaffold& _scaffold;
     Router& _router;
     TextField* _token;
     BusyButton* _verifyButton = nullptr;
