@@ -79,10 +79,10 @@ QCoro::Task<ServiceClient::RawAnswer> ServiceClient::transmit(HttpRequest reques
     QNetworkReply* sent = request.method == "GET" && !request.body
                               ? _network.get(outgoing)
                               : _network.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray()));
-    const std::shared_ptr<bool> tooLarge = refuseBeyondCap(sent, maxBodyBytes);
+    const std::function<bool()> tooLarge = refuseBeyondCap(sent, maxBodyBytes);
     stopAtDeadline(sent, _deadline);
     const LaterDeleted<QNetworkReply> reply(co_await sent);
-    if (*tooLarge || reply->bytesAvailable() > maxBodyBytes) {
+    if (tooLarge()) {
         _log.warning(QStringLiteral("Response body is larger than 16 MiB; it is refused"));
         throw MalformedResponseError("the answer is larger than 16 MiB");
     }

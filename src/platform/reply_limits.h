@@ -3,6 +3,7 @@
 #include <QNetworkReply>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace corvane {
@@ -17,8 +18,9 @@ inline void stopAtDeadline(QNetworkReply* reply, std::chrono::milliseconds deadl
 }
 
 // Stops the reply as soon as its body is known to pass the cap: by the length it announces, or by
-// what has arrived when it announces none, a false one, or an encoded one. Answers whether it did.
-inline std::shared_ptr<bool> refuseBeyondCap(QNetworkReply* reply, qint64 cap) {
+// what has arrived when it announces none, a false one, or an encoded one. Answers a check, asked
+// once the reply has finished, of whether the body passed the cap.
+inline std::function<bool()> refuseBeyondCap(QNetworkReply* reply, qint64 cap) {
     auto tooLarge = std::make_shared<bool>(false);
     const auto refuseAt = [reply, tooLarge, cap](qint64 size) {
         if (size > cap && !*tooLarge) {
@@ -32,7 +34,7 @@ inline std::shared_ptr<bool> refuseBeyondCap(QNetworkReply* reply, qint64 cap) {
             refuseAt(announced.toLongLong());
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, refuseAt] { refuseAt(reply->bytesAvailable()); });
-    return tooLarge;
+    return [reply, tooLarge, cap] { return *tooLarge || reply->bytesAvailable() > cap; };
 }
 
 } // namespace corvane

@@ -137,10 +137,10 @@ QCoro::Task<QByteArray> UpdateChecker::fetchFeed() {
         *refusedRedirect = target;
         sent->abort();
     });
-    const std::shared_ptr<bool> tooLarge = refuseBeyondCap(sent, maxFeedBytes);
+    const std::function<bool()> tooLarge = refuseBeyondCap(sent, maxFeedBytes);
     stopAtDeadline(sent, _deadline);
     const LaterDeleted<QNetworkReply> reply(co_await sent);
-    if (*tooLarge || reply->bytesAvailable() > maxFeedBytes)
+    if (tooLarge())
         throw UpdateFeedException(QStringLiteral("the feed is larger than 1 MiB"));
     if (!refusedRedirect->isEmpty())
         throw UpdateFeedException(QStringLiteral("redirect to a non-https address refused: ") + refusedRedirect->toString());
