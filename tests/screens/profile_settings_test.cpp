@@ -366,6 +366,8 @@ TEST_F(AccountSettingsFixture, AFailedSaveSaysSoAndKeepsWhatWasTyped) {
     EXPECT_EQ(snackBar.text(), QStringLiteral("Could not save the name settings"));
     EXPECT_EQ(names(), QStringList({"Doc", "Anna", "Lee"}));
     EXPECT_TRUE(saveButton()->isVisible());
+    // The window's focus widget: the offscreen platform does not activate the window again after the dialog.
+    EXPECT_EQ(router->view()->focusWidget(), saveButton()) << "the pressed button was hidden by the progress while the save ran";
     EXPECT_FALSE(field(NameSettings::firstNameInputKey)->isReadOnly());
 
     snackBar.hide();
@@ -374,6 +376,43 @@ TEST_F(AccountSettingsFixture, AFailedSaveSaysSoAndKeepsWhatWasTyped) {
     QTest::mouseClick(question()->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return snackBar.isVisible(); })) << "a second failure is told again";
     EXPECT_EQ(puts(), 2);
+}
+
+// A running save can be neither doubled nor cancelled from the card; what is typed meanwhile was
+// not sent, so it stays in edit mode against the names now stored.
+TEST_F(AccountSettingsFixture, NamesTypedDuringASaveStayToBeSavedNext) {
+    signIn();
+    open();
+    server.on("PUT", profilePath,
+              CannedResponse::json(200, R"({"id":"u1","email":"vet@x.org","displayName":"Doc","firstName":"Anna","lastName":"Lee"})").held());
+    edit();
+    QLineEdit* first = field(NameSettings::firstNameInputKey);
+    typeInto(first, QStringLiteral("a"));
+    QTest::keyClick(first, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return question() && question()->isVisible(); }));
+    QTest::mouseClick(question()->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    EXPECT_TRUE(page->findChild<QWidget*>(NameSettings::savingIndicatorKey)->isVisible());
+    EXPECT_FALSE(page->findChild<QPushButton*>(NameSettings::cancelButtonKey)->isEnabled());
+
+    QLineEdit* last = field(NameSettings::lastNameInputKey);
+    typeInto(last, QStringLiteral("n"));
+    QTest::keyClick(last, Qt::Key_Return);
+    QTest::keyClick(last, Qt::Key_Escape);
+    pump(50ms);
+    EXPECT_EQ(question(), nullptr) << "no second save while the first runs";
+    EXPECT_EQ(std::get<EditMode>(bloc().state()).status, SubmissionStatus::inProgress) << "Escape does not cancel a running save";
+
+    server.release();
+    User anna = named;
+    anna.firstName = QStringLiteral("Anna");
+    ASSERT_TRUE(waitUntil([&] { return userOf(bloc().state()) == anna; }));
+    const auto* editing = std::get_if<EditMode>(&bloc().state());
+    ASSERT_NE(editing, nullptr) << "the card left edit mode and dropped the typed last name";
+    EXPECT_EQ(editing->status, SubmissionStatus::initial);
+    EXPECT_EQ(names(), QStringList({"Doc", "Anna", "Leen"}));
+    EXPECT_TRUE(saveButton()->isVisible() && saveButton()->isEnabled());
+    EXPECT_EQ(puts(), 1);
 }
 
 TEST_F(AccountSettingsFixture, TheDrawerLeadsToTheDashboardAndTheOtherEntryDoesNothing) {

@@ -12,14 +12,19 @@ public:
     BusyButton(const QString& text, const QString& objectName, const QString& progressObjectName,
                QWidget* parent = nullptr);
 
+    // Sized like a plain button, for a row of plain buttons.
+    void makeCompact();
     void setBusy(bool busy);
     void setButtonEnabled(bool enabled) { _button->setEnabled(enabled); }
+    // Whether a press would do anything: shown and enabled.
+    bool isPressable() const { return currentWidget() == _button && _button->isEnabled(); }
 
 Q_SIGNALS:
     void clicked();
 
 private:
     QPushButton* _button;
+    QWidget* _indicator;
 };
 
 } // namespace corvane

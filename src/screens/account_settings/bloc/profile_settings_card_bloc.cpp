@@ -120,7 +120,9 @@ void ProfileSettingsCardBloc::_onNameChanged(const Change& event) {
         next.firstName = NameInput::dirty(event.firstName);
     else
         next.lastName = NameInput::dirty(event.lastName);
-    next.status = SubmissionStatus::initial;
+    // Typing during a save does not stop it; the card keeps showing it as running.
+    if (next.status != SubmissionStatus::inProgress)
+        next.status = SubmissionStatus::initial;
     next.isValid = allNamesValid(next);
     emit(std::move(next));
 }
@@ -133,17 +135,15 @@ QCoro::Task<> ProfileSettingsCardBloc::_onSaveNameSettings() {
     edited.lastName = editing.lastName.value();
     if (!editing.isValid)
         co_return;
-    if (editing.status == SubmissionStatus::failure) {
-        // A new try clears the last failure, so that a failure of this one is told again.
-        EditMode retrying = editing;
-        retrying.status = SubmissionStatus::initial;
-        retrying.errorMessage.reset();
-        emit(std::move(retrying));
-    }
+    // Shown as running, which also clears the last failure so that a failure of this try is told again.
+    EditMode saving = editing;
+    saving.status = SubmissionStatus::inProgress;
+    saving.errorMessage.reset();
+    emit(std::move(saving));
     try {
         auto updating = _userRepository.updateUser(edited.toUpdateDto());
         const User stored = co_await std::move(updating);
-        emit(Initial{stored});
+        emit(afterSave(stored, editing));
         _authenticationBloc->add(FetchUserAfterUpdate{});
     } catch (const std::exception& error) {
         log().shout(QStringLiteral("error while updating user: ") + describe(error));
@@ -155,6 +155,19 @@ QCoro::Task<> ProfileSettingsCardBloc::_onSaveNameSettings() {
             emit(std::move(failed));
         }
     }
+}
+
+// Names typed while the save ran were not sent: they stay in edit mode, compared with what is now stored.
+ProfileSettingsCardState ProfileSettingsCardBloc::afterSave(const User& stored, const EditMode& sent) const {
+    const auto* editing = std::get_if<EditMode>(&state());
+    if (!editing || (editing->displayName.value() == sent.displayName.value() && editing->firstName.value() == sent.firstName.value() &&
+                     editing->lastName.value() == sent.lastName.value()))
+        return Initial{stored};
+    EditMode newer = *editing;
+    newer.user = stored;
+    newer.status = SubmissionStatus::initial;
+    newer.errorMessage.reset();
+    return newer;
 }
 
 void ProfileSettingsCardBloc::_onCancelNameSettingsEditMode() {

@@ -25,6 +25,7 @@ private:
     void _onNameChanged(const Change& event);
     QCoro::Task<> _onSaveNameSettings();
     void _onCancelNameSettingsEditMode();
+    ProfileSettingsCardState afterSave(const User& stored, const profile_settings_card_state::EditMode& sent) const;
     const profile_settings_card_state::EditMode& editMode(const char* errorOutside) const;
 
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;

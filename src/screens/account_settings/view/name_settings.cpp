@@ -1,5 +1,6 @@
 #include "screens/account_settings/view/name_settings.h"
 
+#include "platform/widgets/busy_button.h"
 #include "platform/widgets/message_presenter.h"
 #include "platform/widgets/text_field.h"
 #include "screens/account_settings/view/settings_card.h"
@@ -71,9 +72,9 @@ QWidget* NameSettings::headerRow() {
     row->addWidget(SettingsCard::label(QStringLiteral("Name Settings"), SettingsCard::captionPixelSize, header), 1);
     _editButton = SettingsCard::iconButton(0xf303, QStringLiteral("Edit name settings"), editButtonKey, header);
     connect(_editButton, &QToolButton::clicked, this, [this] { _bloc.shared()->add(EditNameSettings{}); });
-    _saveButton = new QPushButton(QStringLiteral("Save"), header);
-    _saveButton->setObjectName(saveButtonKey);
-    connect(_saveButton, &QPushButton::clicked, this, [this] { onSaveButtonPressed(); });
+    _saveButton = new BusyButton(QStringLiteral("Save"), saveButtonKey, savingIndicatorKey, header);
+    _saveButton->makeCompact();
+    connect(_saveButton, &BusyButton::clicked, this, [this] { onSaveButtonPressed(); });
     _cancelButton = new QPushButton(QStringLiteral("Cancel"), header);
     _cancelButton->setObjectName(cancelButtonKey);
     connect(_cancelButton, &QPushButton::clicked, this, &NameSettings::onCancelButtonPressed);
@@ -115,11 +116,20 @@ void NameSettings::build(const ProfileSettingsCardState& state) {
     _saveButton->setVisible(editing);
     _cancelButton->setVisible(editing);
     if (!editing) {
+        _shownStatus = SubmissionStatus::initial;
         if (wasEditing)
             _editButton->setFocus();
         return;
     }
-    _saveButton->setEnabled(enableSaveButton(editing->user, names.displayName, names.firstName, names.lastName, editing->isValid));
+    // A running save holds the buttons, so that no second save or cancel overtakes it; typing goes on.
+    const bool saving = editing->status == SubmissionStatus::inProgress;
+    const bool saveAllowed = enableSaveButton(editing->user, names.displayName, names.firstName, names.lastName, editing->isValid);
+    _saveButton->setButtonEnabled(saveAllowed && !saving);
+    _saveButton->setBusy(saving);
+    _cancelButton->setEnabled(!saving);
+    const SubmissionStatus shownBefore = std::exchange(_shownStatus, editing->status);
+    if (editing->status == SubmissionStatus::failure && shownBefore != SubmissionStatus::failure)
+        focusAfterFailure({_displayName, _firstName, _lastName}, _saveButton);
     if (!wasEditing) {
         _displayName->setFocus();
         // The focus left the hidden edit button by Tab, which selects a field's text; typing must
@@ -133,7 +143,7 @@ void NameSettings::saveWhenEnabled() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (_saveButton->isVisible() && _saveButton->isEnabled())
+            if (_saveButton->isVisible() && _saveButton->isPressable())
                 onSaveButtonPressed();
         },
         Qt::QueuedConnection);
@@ -152,7 +162,7 @@ QCoro::Task<> NameSettings::onSaveButtonPressed() {
 void NameSettings::onCancelButtonPressed() { _bloc.shared()->add(CancelNameSettingsEditMode{}); }
 
 void NameSettings::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && _cancelButton->isVisible()) {
+    if (event->key() == Qt::Key_Escape && _cancelButton->isVisible() && _cancelButton->isEnabled()) {
         onCancelButtonPressed();
         return;
     }

@@ -10,6 +10,7 @@ class QToolButton;
 
 namespace corvane {
 
+class BusyButton;
 class TextField;
 
 // The display, first and last name: shown read-only, edited after the edit button, saved after a
@@ -19,6 +20,7 @@ class NameSettings : public QWidget {
 public:
     static inline const QString editButtonKey = QStringLiteral("nameSettings_edit_button");
     static inline const QString saveButtonKey = QStringLiteral("nameSettings_save_button");
+    static inline const QString savingIndicatorKey = QStringLiteral("nameSettings_progressIndicator");
     static inline const QString cancelButtonKey = QStringLiteral("nameSettings_cancel_button");
     static inline const QString displayNameInputKey = QStringLiteral("nameSettings_displayName_textField");
     static inline const QString firstNameInputKey = QStringLiteral("nameSettings_firstName_textField");
@@ -49,11 +51,12 @@ private:
     OwnedBloc<ProfileSettingsCardBloc> _bloc;
     Logger _log{"NameSettings"};
     QToolButton* _editButton = nullptr;
-    QPushButton* _saveButton = nullptr;
+    BusyButton* _saveButton = nullptr;
     QPushButton* _cancelButton = nullptr;
     TextField* _displayName = nullptr;
     TextField* _firstName = nullptr;
     TextField* _lastName = nullptr;
+    SubmissionStatus _shownStatus = SubmissionStatus::initial;
 };
 
 } // namespace corvane
