@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace corvane;
@@ -102,6 +103,30 @@ TEST_F(ChangePasswordFixture, HeightGrowsByOneLinePerShownError) {
     EXPECT_TRUE(capture->messagesOf(QStringLiteral("ChangePasswordDialog")).contains(QStringLiteral("dialogHeight: 240.0, errorCount: 3")));
 }
 
+// The window's smallest width gives the narrowest dialog; with a desktop font a little larger than
+// Qt's default a message wraps there, and must not be clipped by the height that counts one line
+// per error.
+TEST_F(ChangePasswordFixture, EveryErrorLineIsWholeAtTheSmallestWindow) {
+    const QFont defaultFont = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(defaultFont); });
+    QFont desktopFont = defaultFont;
+    desktopFont.setPointSize(11);
+    QApplication::setFont(desktopFont);
+    dialog->close();
+    openDialog();
+    fill(QStringLiteral("ALLUPPERCASE1"), QStringLiteral("alllowercase1"), QStringLiteral("x"));
+    drain();
+    const QWidget* content = dialog->findChild<QWidget*>(ChangePasswordDialog::contentKey);
+    EXPECT_GE(content->height(), 240) << "never below the height for three errors";
+    for (const QString& key : {ChangePasswordDialog::currentPasswordInputKey, ChangePasswordDialog::newPasswordInputKey,
+                               ChangePasswordDialog::confirmPasswordInputKey}) {
+        const auto* error = dialog->findChild<QLabel*>(TextField::errorKeyOf(key));
+        ASSERT_TRUE(error->isVisibleTo(dialog)) << key.toStdString();
+        EXPECT_GE(error->height(), error->heightForWidth(error->width())) << error->text().toStdString();
+        EXPECT_LE(error->mapTo(content, QPoint(0, error->height())).y(), content->height()) << error->text().toStdString();
+    }
+}
+
 TEST_F(ChangePasswordFixture, FieldRulesShowTheirMessages) {
     typeInto(field(ChangePasswordDialog::currentPasswordInputKey), QStringLiteral("alllowercase1"));
     typeInto(field(ChangePasswordDialog::newPasswordInputKey), strong);
@@ -127,6 +152,8 @@ TEST_F(ChangePasswordFixture, RefusalThenLostConnectionKeepTheDialogOpen) {
         {CannedResponse::closingMidAnswer(), "Failed to change password"},
     };
     fill(current, strong, strong);
+    // Active as on a desktop, so that hiding the focused button moves the focus on.
+    QApplication::setActiveWindow(dialog);
     for (const Step& step : refusedThenDown) {
         server.on("POST", changePassword, step.answer);
         SnackBar::of(&window).hide();
@@ -134,6 +161,7 @@ TEST_F(ChangePasswordFixture, RefusalThenLostConnectionKeepTheDialogOpen) {
         ASSERT_TRUE(settles());
         ASSERT_TRUE(dialog);
         EXPECT_EQ(message(), QString::fromUtf8(step.shown));
+        EXPECT_EQ(dialog->focusWidget(), save()) << "the pressed button was hidden by the progress while the change ran";
     }
     EXPECT_EQ(field(ChangePasswordDialog::newPasswordInputKey)->text(), strong) << "the values stay for another try";
     EXPECT_EQ(server.requestsTo(changePassword).size(), 3);

@@ -107,7 +107,10 @@ void ChangePasswordDialog::build(const ChangePasswordDialogState& state) {
     const int height = baseHeight + heightPerError * static_cast<int>(errorCount);
     _log.info(QStringLiteral("dialogHeight: %1, errorCount: %2").arg(QString::number(height) + QStringLiteral(".0")).arg(errorCount));
     const QWidget* window = parentWidget() ? parentWidget()->window() : this;
-    _content->setFixedSize(window->width() / 2, height);
+    // The height counts one line per error; a message that wraps on a narrow window or with a large
+    // font takes what it needs beyond that.
+    _content->setFixedWidth(window->width() / 2);
+    _content->setMinimumHeight(height);
     _currentPassword->setError(errors[0]);
     _newPassword->setError(errors[1]);
     _confirmPassword->setError(errors[2]);
@@ -119,6 +122,9 @@ void ChangePasswordDialog::build(const ChangePasswordDialogState& state) {
     _saveButton->setButtonEnabled(state.isValid);
     _saveButton->setBusy(_submitting);
     _cancelButton->setEnabled(!_submitting);
+    const SubmissionStatus shownBefore = std::exchange(_shownStatus, state.status);
+    if (state.status == SubmissionStatus::failure && shownBefore != SubmissionStatus::failure)
+        focusAfterFailure({_currentPassword, _newPassword, _confirmPassword}, _saveButton);
 }
 
 // Closing while a change is on its way would drop its answer, and with it the sign-out that a

@@ -55,6 +55,7 @@ private:
     BusyButton* _saveButton = nullptr;
     QPushButton* _cancelButton = nullptr;
     bool _submitting = false;
+    SubmissionStatus _shownStatus = SubmissionStatus::initial;
 };
 
 } // namespace corvane
