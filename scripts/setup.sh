@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev
   libcpp-httplib-dev libsodium-dev libsqlite3-dev libssl-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
-  xvfb xauth fonts-dejavu-core ca-certificates
+  xvfb xauth fonts-dejavu-core ca-certificates at-spi2-core python3-pyatspi
   librsvg2-bin dpkg-dev desktop-file-utils appstream lintian devscripts
 )
 missing=()

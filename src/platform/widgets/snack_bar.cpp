@@ -1,5 +1,7 @@
 #include "platform/widgets/snack_bar.h"
 
+#include "platform/widgets/spoken_message.h"
+
 #include <QEvent>
 
 namespace corvane {
@@ -8,7 +10,7 @@ SnackBar::SnackBar(QWidget* window) : QLabel(window) {
     setObjectName(QStringLiteral("snackBar"));
     // Messages carry services' texts: shown as they are, never as markup.
     setTextFormat(Qt::PlainText);
-    setAccessibleName(QStringLiteral("Message"));
+    speakWhenShown(this);
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/circular_progress_indicator.h"
 #include "platform/widgets/plain_label.h"
+#include "platform/widgets/spoken_message.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -33,6 +34,7 @@ TextField::TextField(const QString& label, const QString& controlKey, QWidget* p
     _error->setPalette(errorColours);
     _error->setWordWrap(true);
     _error->hide();
+    speakWhenShown(_error);
     layout->addWidget(caption);
     layout->addWidget(_edit);
     layout->addWidget(_error);
@@ -82,9 +84,12 @@ void TextField::placeProgress() {
 }
 
 void TextField::setError(const std::optional<QString>& error) {
+    const bool changedOnScreen = _error->isVisible() && error && *error != _error->text();
     _error->setText(error.value_or(QString()));
     _error->setVisible(error.has_value());
     _edit->setAccessibleDescription(error.value_or(QString()));
+    if (changedOnScreen)
+        speakAgain(_error);
 }
 
 bool TextField::hasError() const { return !_error->text().isEmpty(); }
