@@ -233,9 +233,12 @@ TEST_F(SessionsFixture, AnyFetchFailureSignsOutAndKeepsTheSpinner) {
         {"connection lost", CannedResponse::closingMidAnswer(), refreshTokenFor("s1"), failed},
         {"not a list", CannedResponse::json(200, R"({"id":"s1"})"), refreshTokenFor("s1"), failed},
         {"no sid", CannedResponse::json(200, one), makeToken({{"exp", 4102444800}}), {"No current refresh jti found", failed[0]}},
+        {"no refresh token stored", CannedResponse::json(200, one), QString(), failed},
     };
     for (const Case& c : cases) {
         storeTokens(vetAccessToken(), c.refreshToken);
+        if (c.refreshToken.isNull())
+            await(storage.remove(AuthenticationRepository::refreshTokenKey));
         authenticationBloc = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
         server.on("GET", "/auth/sessions", c.answer);
         const ScopedLogCapture capture;
@@ -295,6 +298,50 @@ TEST_F(SessionsFixture, DeleteKeyAsksAndOnlyOkDeletesThenReloads) {
     EXPECT_EQ(server.requestsTo(QStringLiteral("/auth/sessions/s2")).size(), 1);
     EXPECT_EQ(server.requestsTo(QStringLiteral("/auth/sessions")).size(), 2);
     EXPECT_TRUE(list()->hasFocus()) << "the focus comes back to the reloaded list";
+}
+
+// Deleting this device's own session is revoked and reloaded like any other; only a reload that the
+// service refuses signs the user out.
+TEST_F(SessionsFixture, DeletingTheCurrentSessionSignsOutOnlyWhenTheReloadIsRefused) {
+    struct Case {
+        const char* name;
+        CannedResponse reload;
+        bool signsOut;
+    };
+    const Case cases[] = {
+        {"reload refused as unauthorised", CannedResponse::json(401, "{}"), true},
+        {"reload failing", CannedResponse::json(500, "{}"), true},
+        {"connection lost on the reload", CannedResponse::closingMidAnswer(), true},
+        {"reload answered", CannedResponse::json(200, listOf({session("s2", ago(1h))})), false},
+    };
+    for (const Case& c : cases) {
+        storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+        authenticationBloc = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
+        showCardWith(listOf({session("s1", ago(1min)), session("s2", ago(1h))}));
+        const qsizetype revocationsBefore = server.requestsTo(QStringLiteral("/auth/sessions/s1")).size();
+        const qsizetype signOutsBefore = server.requestsTo(QStringLiteral("/auth/logout")).size();
+        server.on("DELETE", "/auth/sessions/s1", CannedResponse::json(200, ""));
+        server.on("GET", "/auth/sessions", c.reload);
+        list()->setFocus();
+        ASSERT_EQ(list()->currentIndex().row(), 0) << c.name;
+        QTest::keyClick(list(), Qt::Key_Delete);
+        ASSERT_TRUE(waitUntil([&] { return question() && question()->isVisible(); })) << c.name;
+        QTest::mouseClick(question()->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return server.requestsTo(QStringLiteral("/auth/sessions/s1")).size() == revocationsBefore + 1; }))
+            << c.name;
+        if (c.signsOut) {
+            EXPECT_TRUE(signedOut()) << c.name;
+            EXPECT_EQ(card->bloc()->state(), AuthSessionListState(Loading{})) << c.name;
+            EXPECT_TRUE(waitUntil([&] { return server.requestsTo(QStringLiteral("/auth/logout")).size() == signOutsBefore + 1; }))
+                << c.name;
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return loads() && shownIds() == QStringList({"s2"}); })) << c.name;
+            pump(50ms);
+            EXPECT_FALSE(std::holds_alternative<authentication_state::Unauthenticated>(authenticationBloc->state())) << c.name;
+            EXPECT_EQ(server.requestsTo(QStringLiteral("/auth/logout")).size(), signOutsBefore) << c.name;
+        }
+        delete card;
+    }
 }
 
 TEST_F(SessionsFixture, ClickingTheDeleteButtonOfTheCurrentSessionWarnsOfThisDevice) {
