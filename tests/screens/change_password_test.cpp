@@ -240,6 +240,33 @@ TEST_F(ChangePasswordFixture, EnterInAnEarlierFieldNeitherSavesNorCloses) {
     EXPECT_TRUE(server.requestsTo(changePassword).isEmpty());
 }
 
+// Each event is logged as it arrives, by its kind and without what was typed.
+TEST_F(ChangePasswordFixture, EachEventWritesItsLine) {
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* logged;
+    };
+    const Step steps[] = {
+        {"current password typed", [&] { typeInto(field(ChangePasswordDialog::currentPasswordInputKey), QStringLiteral("s")); },
+         "CurrentPasswordChanged event: ChangePasswordDialogEvent.currentPasswordChanged(currentPassword: hidden)"},
+        {"new password typed", [&] { typeInto(field(ChangePasswordDialog::newPasswordInputKey), QStringLiteral("t")); },
+         "NewPasswordChanged event: ChangePasswordDialogEvent.newPasswordChanged(newPassword: hidden)"},
+        {"confirmation typed", [&] { typeInto(field(ChangePasswordDialog::confirmPasswordInputKey), QStringLiteral("u")); },
+         "ConfirmPasswordChanged event: ChangePasswordDialogEvent.confirmPasswordChanged(confirmPassword: hidden)"},
+        {"submitted", [&] { dialog->bloc()->add(Submitted{}); }, "Submitted event: ChangePasswordDialogEvent.submitted()"},
+    };
+    for (const Step& step : steps) {
+        const ScopedLogCapture capture;
+        step.act();
+        drain();
+        EXPECT_EQ(capture->messagesOf(QStringLiteral("ChangePasswordBloc")), QStringList{QString::fromUtf8(step.logged)}) << step.name;
+        for (const LogRecord& record : capture->records())
+            if (record.logger == u"ChangePasswordBloc")
+                EXPECT_EQ(record.level, spdlog::level::info) << step.name;
+    }
+}
+
 TEST(ChangePasswordEvents, TextFormsHideTheTypedText) {
     const ChangePasswordDialogEvent events[] = {CurrentPasswordChanged{current}, NewPasswordChanged{current},
                                                 ConfirmPasswordChanged{current}};

@@ -157,6 +157,29 @@ TEST_F(ProfileBloc, ACancelDuringASaveIsFollowedByTheSavedUser) {
     EXPECT_TRUE(waitUntil([&] { return bloc->state() == ProfileSettingsCardState(Initial{anna}); }));
 }
 
+TEST_F(ProfileBloc, EnteringAndLeavingEditModeLogTheNewStateLiterally) {
+    const QString user = QStringLiteral("User(id: u1, email: vet@x.org, displayName: Doc, firstName: Ann, lastName: Lee)");
+    const struct Step {
+        const char* name;
+        ProfileSettingsCardEvent event;
+        QStringList logged;
+    } steps[] = {
+        {"edit", EditNameSettings{},
+         {"Editing name settings",
+          "State: ProfileSettingsCardState.editMode(user: " + user +
+              ", status: SubmissionStatus.initial, displayName: NameInput(value: Doc, isPure: false), firstName: NameInput(value: "
+              "Ann, isPure: false), lastName: NameInput(value: Lee, isPure: false), isValid: true, errorMessage: null)"}},
+        {"name changed", FirstNameChanged{QStringLiteral("Anna")}, {}},
+        {"cancel", CancelNameSettingsEditMode{},
+         {"Cancelled name settings edit mode", "State: ProfileSettingsCardState.initial(user: " + user + ")"}},
+    };
+    for (const Step& step : steps) {
+        const ScopedLogCapture capture;
+        settle(step.event);
+        EXPECT_EQ(capture->messagesOf(QStringLiteral("ProfileSettingsCardBloc")), step.logged) << step.name;
+    }
+}
+
 TEST_F(ProfileBloc, OutsideEditModeChangesSavesAndCancelsFail) {
     const std::pair<ProfileSettingsCardEvent, const char*> cases[] = {
         {DisplayNameChanged{QStringLiteral("x")}, "Can't change display name when not in edit mode"},

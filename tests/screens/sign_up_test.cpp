@@ -178,27 +178,30 @@ TEST_F(SignUpFixture, PasswordChangeAfterTheConfirmationKeepsItsErrorTextButInva
     EXPECT_EQ(errorOf(SignUpForm::passwordConfirmInputKey), QStringLiteral("Passwords don't match"));
 }
 
-TEST_F(SignUpFixture, RefusedRegistrationsShowTheirMessageAndMarkTheTakenFields) {
+TEST_F(SignUpFixture, RefusedRegistrationsShowTheirMessageMarkTheTakenFieldsAndLogWhy) {
     struct Case {
         const char* name;
         CannedResponse answer;
         QString message;
         std::optional<SignUpEmailValidationError> emailError;
         std::optional<SignUpDisplayNameInputError> displayNameError;
-        spdlog::level::level_enum level;
-        int lines;
+        QStringList logged;
     };
     const auto inUseEmail = std::optional(SignUpEmailValidationError::inUse);
     const auto inUseName = std::optional(SignUpDisplayNameInputError::inUse);
     const Case cases[] = {
         {"both taken", CannedResponse::text(409, "Email and username already exists"),
-         QStringLiteral("Email and Username already exists"), inUseEmail, inUseName, spdlog::level::warn, 2},
-        {"email taken", CannedResponse::text(409, "Email already exists"), QStringLiteral("Email already exists"),
-         inUseEmail, std::nullopt, spdlog::level::warn, 2},
+         QStringLiteral("Email and Username already exists"), inUseEmail, inUseName,
+         {"Instance of 'SignUpUserAlreadyExistsException'",
+          "User already exists. emailExists: true usernameExists: true"}},
+        {"email taken", CannedResponse::text(409, "Email already exists"), QStringLiteral("Email already exists"), inUseEmail,
+         std::nullopt,
+         {"Instance of 'SignUpUserAlreadyExistsException'", "User already exists. emailExists: true usernameExists: false"}},
         {"user name taken", CannedResponse::text(409, "Username already exists"), QStringLiteral("Username already exists"),
-         std::nullopt, inUseName, spdlog::level::warn, 2},
+         std::nullopt, inUseName,
+         {"Instance of 'SignUpUserAlreadyExistsException'", "User already exists. emailExists: false usernameExists: true"}},
         {"other refusal", CannedResponse::text(500, ""), QStringLiteral("Failed to sign up"), std::nullopt, std::nullopt,
-         spdlog::level::warn, 1},
+         {"Instance of 'SignUpFailedException'"}},
     };
     for (const Case& c : cases) {
         fillInFree();
@@ -212,13 +215,63 @@ TEST_F(SignUpFixture, RefusedRegistrationsShowTheirMessageAndMarkTheTakenFields)
         EXPECT_EQ(state().emailError, c.emailError) << c.name;
         EXPECT_EQ(state().displayNameError, c.displayNameError) << c.name;
         EXPECT_FALSE(signUpButton()->isEnabled()) << c.name;
-        const auto records = capture->records();
-        const auto ofBloc = std::count_if(records.begin(), records.end(),
-                                          [&](const LogRecord& r) { return r.logger == u"SignUpBloc" && r.level == c.level; });
-        EXPECT_EQ(ofBloc, c.lines) << c.name;
+        EXPECT_EQ(capture->messagesOf(QStringLiteral("SignUpBloc")), c.logged) << c.name;
+        for (const LogRecord& record : capture->records())
+            if (record.logger == u"SignUpBloc")
+                EXPECT_EQ(record.level, spdlog::level::warn) << c.name;
     }
     EXPECT_EQ(server.requestsTo(QStringLiteral("/registration/sign-up")).back().body,
               QByteArray(R"({"clientId":"corvane","email":"new@x.org","username":"newbie","firstName":"Ann","lastName":"Lee","password":"Abcdefg1"})"));
+}
+
+// Besides the refusals above, the state holder writes one line per email check, none for a display
+// name check, one for a registration and one for a failure of any other kind, which is the message
+// shown.
+TEST_F(SignUpFixture, WritesExactlyTheseLines) {
+    const auto answerChecks = [&](const char* taken) { server.on("POST", availability, CannedResponse::json(200, taken)); };
+    const auto registerAnswered = [&](CannedResponse answer) {
+        server.on("POST", "/registration/sign-up", std::move(answer));
+        QTest::mouseClick(signUpButton(), Qt::LeftButton);
+        ASSERT_TRUE(settles());
+    };
+    const QString shownMessage = QStringLiteral("<the message shown>");
+    struct Step {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> act;
+        QStringList logged;
+        spdlog::level::level_enum level;
+    };
+    const Step steps[] = {
+        {"free email",
+         [&] {
+             answerChecks("false");
+             type(SignUpForm::emailInputKey, QStringLiteral("a@x.or"));
+             ASSERT_TRUE(checksEnd());
+         },
+         [&] { type(SignUpForm::emailInputKey, QStringLiteral("g")); }, {"emailInUseError: null"}, spdlog::level::debug},
+        {"taken email", [&] { answerChecks("true"); }, [&] { type(SignUpForm::emailInputKey, QStringLiteral("x")); },
+         {"emailInUseError: SignUpEmailValidationError.inUse"}, spdlog::level::debug},
+        {"display name checked", [&] { answerChecks("false"); }, [&] { type(SignUpForm::displayNameInputKey, QStringLiteral("nick")); },
+         {}, spdlog::level::debug},
+        {"connection lost while registering", [&] { fillInFree(); },
+         [&] { registerAnswered(CannedResponse::closingMidAnswer()); }, {shownMessage}, spdlog::level::critical},
+        {"registered", [&] { fillInFree(QStringLiteral("other@x.org")); }, [&] { registerAnswered(CannedResponse::json(201, "")); },
+         {"sign up successful"}, spdlog::level::debug},
+    };
+    for (const Step& step : steps) {
+        step.prepare();
+        const ScopedLogCapture capture;
+        step.act();
+        ASSERT_TRUE(checksEnd()) << step.name;
+        QStringList expected = step.logged;
+        if (expected == QStringList{shownMessage})
+            expected = {state().errorMessage.value_or(QString())};
+        EXPECT_EQ(capture->messagesOf(QStringLiteral("SignUpBloc")), expected) << step.name;
+        for (const LogRecord& record : capture->records())
+            if (record.logger == u"SignUpBloc")
+                EXPECT_EQ(record.level, step.level) << step.name;
+    }
 }
 
 TEST_F(SignUpFixture, TransportFailureShowsItsTextAndARefusedSubmitAsksForAllFields) {
