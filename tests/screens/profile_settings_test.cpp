@@ -1,4 +1,4 @@
-#include "support/domain_fixture.h"
+#include "support/signed_in_fixture.h"
 #include "platform/log_capture.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
@@ -25,35 +25,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString profilePath = QStringLiteral("/user/profile");
-const char* namedProfile = R"({"id":"u1","email":"vet@x.org","displayName":"Doc","firstName":"Ann","lastName":"Lee"})";
 const User named{QStringLiteral("u1"), QStringLiteral("vet@x.org"), QStringLiteral("Doc"), QStringLiteral("Ann"), QStringLiteral("Lee")};
 
 NameInput typed(const char* value) { return NameInput::dirty(QString::fromUtf8(value)); }
 
-// A state machine signed in as the user of the given profile, against a scripted service.
-class SignedInFixture : public RepositoryFixture {
+class ProfileFixture : public SignedInFixture {
 public:
-    void signIn(const char* profile = namedProfile) {
-        storeTokens(vetAccessToken(), refreshTokenFor("s1"));
-        server.on("GET", profilePath, CannedResponse::json(200, profile));
-        authenticationBloc->add(FetchUserFromSharedPrefs{std::nullopt, true});
-        ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<authentication_state::AuthenticatedByLogin>(authenticationBloc->state()); }));
-        authenticationBloc->add(GotRedirectedAfterLogin{});
-        ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<authentication_state::Authenticated>(authenticationBloc->state()); }));
-    }
-
     qsizetype puts() const {
         qsizetype count = 0;
         for (const RecordedRequest& request : server.requestsTo(profilePath))
             count += request.method == "PUT";
         return count;
     }
-
-    std::shared_ptr<AuthenticationBloc> authenticationBloc = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
 };
 
-class ProfileBloc : public SignedInFixture {
+class ProfileBloc : public ProfileFixture {
 public:
     void SetUp() override {
         signIn();
@@ -220,7 +206,7 @@ TEST(NameSettingsForm, IsChangedUnlessEveryNameEqualsItsSavedValue) {
 namespace {
 
 // The page in a router, signed in, against a scripted service and the real keychain.
-class AccountSettingsFixture : public SignedInFixture {
+class AccountSettingsFixture : public ProfileFixture {
 public:
     // What the page started (the session list's fetch, a sign-out) ends while the repositories live.
     ~AccountSettingsFixture() override {
