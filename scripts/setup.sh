@@ -15,6 +15,7 @@ packages=(
   libcpp-httplib-dev libsodium-dev libsqlite3-dev libssl-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth fonts-dejavu-core ca-certificates at-spi2-core python3-pyatspi
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   librsvg2-bin dpkg-dev desktop-file-utils appstream lintian devscripts
 )
 missing=()

@@ -4,6 +4,7 @@
 #include "platform/overloaded.h"
 
 #include <QSettings>
+#include <QShortcut>
 
 namespace corvane {
 
@@ -69,6 +70,8 @@ QMainWindow& App::window() {
         if (!_window->restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray()))
             _window->resize(1024, 720);
         _window->setCentralWidget(appRouter.view());
+        // Quits from anywhere, a dialog included, the way closing the window does; the window owns it.
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), _window.get(), _window.get(), &QWidget::close, Qt::ApplicationShortcut);
         appRouter.start();
     }
     return *_window;

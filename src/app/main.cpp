@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/first_paint_exit.h"
 #include "app/single_instance.h"
+#include "app/translations.h"
 #include "platform/dot_env.h"
 #include "platform/widgets/icons.h"
 #include "platform/logging.h"
@@ -23,7 +24,7 @@ namespace {
 
 int failStartup(QApplication& application, const Logger& log, const QString& reason) {
     log.severe(QStringLiteral("Start-up failed: ") + reason);
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Corvane cannot start"), reason);
+    auto* box = new QMessageBox(QMessageBox::Critical, QCoreApplication::translate("Main", "Corvane cannot start"), reason);
     // The reason may quote the environment file.
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -42,11 +43,11 @@ QCoro::Task<> warnIfSecureStorageUnavailable(QWidget* window) {
         co_await std::move(probing);
     } catch (const SecureStorageException& error) {
         Logger("Main").warning(error.message());
-        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Secure storage unavailable"),
-                                    QStringLiteral("Secure storage is unavailable, so Corvane cannot keep you signed in. "
-                                                   "A keyring service (GNOME Keyring or KWallet) is needed to stay "
-                                                   "signed in.\n\n") +
-                                        error.message(),
+        auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("Main", "Secure storage unavailable"),
+                                    QCoreApplication::translate("Main", "Secure storage is unavailable, so Corvane cannot keep "
+                                                                        "you signed in. A keyring service (GNOME Keyring or "
+                                                                        "KWallet) is needed to stay signed in.\n\n%1")
+                                        .arg(error.message()),
                                     QMessageBox::Ok, parent);
         box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -83,6 +84,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    installTranslations(application);
     const command_line::Request request = command_line::read(QApplication::arguments());
     if (const auto* refusal = std::get_if<command_line::Refusal>(&request)) {
         std::fputs(qPrintable(refusal->text), stderr);

@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 #include "platform/logging.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -15,12 +16,26 @@
 
 namespace corvane {
 
-// What a state holder tells the user once: a failure, or the outcome of an action.
+// The catalogue context of every text a state holder says; mark such texts with
+// QT_TRANSLATE_NOOP("Message", ...) where they are written, in English.
+inline constexpr const char* messageContext = "Message";
+
+// What a state holder tells the user once: a failure, or the outcome of an action. The text is
+// English and translated only where it is shown; a text that no catalogue holds (a service's own,
+// say) is shown as it is.
 struct Message {
     QString text;
     std::chrono::milliseconds duration = std::chrono::seconds(4);
+    // For a text with %n: the number it stands for, which also picks the plural form.
+    int count = -1;
     bool operator==(const Message&) const = default;
+
+    QString shownText() const;
 };
+
+inline QString Message::shownText() const {
+    return QCoreApplication::translate(messageContext, text.toUtf8().constData(), nullptr, count);
+}
 
 // The part of every state holder that views, the router and the message presenter connect to.
 class BlocBase : public QObject {

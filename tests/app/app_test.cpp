@@ -7,6 +7,8 @@
 #include "screens/splash/splash_page.h"
 #include "platform/widgets/scaffold.h"
 
+#include <QAccessible>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +123,75 @@ TEST_F(AppFixture, StoredTokenReturnsToTheDashboardAndSignOutLeadsToLogin) {
     EXPECT_TRUE(reaches(QStringLiteral("/login")));
     EXPECT_EQ(storedAccess(), std::nullopt);
     EXPECT_EQ(storedRefresh(), std::nullopt);
+}
+
+// Each shortcut works through the real window, is named in its button's tooltip, and is the key
+// binding screen readers read for the button.
+TEST_F(AppFixture, KeyboardShortcutsDoWhatTheirButtonsDo) {
+    storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+    server.on("GET", "/user/profile", CannedResponse::json(200, profile));
+    server.on("GET", "/auth/sessions", CannedResponse::json(200, "[]"));
+    server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
+    app().show();
+    QApplication::setActiveWindow(&app().window());
+    ASSERT_TRUE(reaches(QStringLiteral("/")));
+    const auto sessionLoads = [&] { return server.requestsTo(QStringLiteral("/auth/sessions")).size(); };
+    const auto dialog = [&] { return app().window().findChild<QDialog*>(); };
+    qsizetype loadsBefore = 0;
+    struct Step {
+        const char* name;
+        std::function<void()> prepare;
+        QKeySequence keys;
+        const char* buttonKey;
+        std::function<bool()> happened;
+    };
+    const Step steps[] = {
+        {"Ctrl+, opens account settings", [] {}, QKeySequence(Qt::CTRL | Qt::Key_Comma), "settingsButton",
+         [&] { return app().router().location() == QStringLiteral("/account-settings"); }},
+        {"F5 refreshes the sessions",
+         [&] {
+             ASSERT_TRUE(waitUntil([&] { return sessionLoads() == 1; }));
+             loadsBefore = sessionLoads();
+         },
+         QKeySequence(Qt::Key_F5), "securityCard_refreshSessions_button", [&] { return sessionLoads() == loadsBefore + 1; }},
+        {"Escape closes a dialog",
+         [&] {
+             QTest::mouseClick(find<QAbstractButton>(QStringLiteral("securityCard_editPassword_button")), Qt::LeftButton);
+             ASSERT_TRUE(waitUntil([&] { return dialog() && dialog()->isVisible(); }));
+             QApplication::setActiveWindow(dialog());
+         },
+         QKeySequence(Qt::Key_Escape), nullptr, [&] { return !dialog() || !dialog()->isVisible(); }},
+        {"Escape closes the drawer",
+         [&] {
+             QApplication::setActiveWindow(&app().window());
+             QTest::mouseClick(find<QToolButton>(Scaffold::openDrawerButtonKey), Qt::LeftButton);
+             ASSERT_TRUE(find<QWidget>(QStringLiteral("drawer"))->isVisible());
+         },
+         QKeySequence(Qt::Key_Escape), nullptr, [&] { return !find<QWidget>(QStringLiteral("drawer"))->isVisible(); }},
+        {"Ctrl+Shift+L signs out", [] {}, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), "logoutButton",
+         [&] { return app().router().location() == QStringLiteral("/login") && !server.requestsTo(QStringLiteral("/auth/logout")).isEmpty(); }},
+        {"Ctrl+Q quits", [&] { QApplication::setActiveWindow(&app().window()); }, QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr,
+         [&] { return !app().window().isVisible(); }},
+    };
+    for (const Step& step : steps) {
+        step.prepare();
+        if (step.buttonKey) {
+            auto* button = find<QAbstractButton>(QString::fromLatin1(step.buttonKey));
+            ASSERT_NE(button, nullptr) << step.name;
+            EXPECT_TRUE(button->toolTip().endsWith(QStringLiteral(" (%1)").arg(step.keys.toString(QKeySequence::NativeText))))
+                << step.name << ": " << button->toolTip().toStdString();
+            QAccessibleInterface* access = QAccessible::queryAccessibleInterface(button);
+            ASSERT_TRUE(access && access->actionInterface()) << step.name;
+            EXPECT_EQ(access->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+                      QStringList{step.keys.toString(QKeySequence::NativeText)})
+                << step.name;
+        }
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(target, nullptr) << step.name;
+        const QKeyCombination combination = step.keys[0];
+        QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+        EXPECT_TRUE(waitUntil(step.happened)) << step.name;
+    }
 }
 
 TEST_F(AppFixture, SigningInOnTheLoginPageEndsOnTheDashboard) {

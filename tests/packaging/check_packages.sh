@@ -42,7 +42,8 @@ for size in 16 22 24 32 48 64 128 256 512; do icons+=("usr/share/icons/hicolor/$
 expect_contents "$app_deb" usr/bin/corvane "usr/share/applications/$app_id.desktop" \
   "usr/share/metainfo/$app_id.metainfo.xml" "usr/share/icons/hicolor/scalable/apps/$app_id.svg" "${icons[@]}" \
   usr/share/corvane/.env usr/share/man/man1/corvane.1.gz usr/share/doc/corvane/copyright \
-  usr/share/doc/corvane/changelog.gz
+  usr/share/doc/corvane/changelog.gz usr/share/corvane/translations/corvane_de.qm \
+  usr/share/corvane/translations/corvane_fr.qm
 expect_contents "$devserver_deb" usr/bin/corvane-devserver usr/share/man/man1/corvane-devserver.1.gz \
   usr/share/doc/corvane-devserver/copyright usr/share/doc/corvane-devserver/changelog.gz
 depends=$(dpkg-deb -f "$app_deb" Depends)

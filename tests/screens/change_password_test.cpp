@@ -261,9 +261,11 @@ TEST_F(ChangePasswordFixture, EachEventWritesItsLine) {
         step.act();
         drain();
         EXPECT_EQ(capture->messagesOf(QStringLiteral("ChangePasswordBloc")), QStringList{QString::fromUtf8(step.logged)}) << step.name;
-        for (const LogRecord& record : capture->records())
-            if (record.logger == u"ChangePasswordBloc")
+        for (const LogRecord& record : capture->records()) {
+            if (record.logger == u"ChangePasswordBloc") {
                 EXPECT_EQ(record.level, spdlog::level::info) << step.name;
+            }
+        }
     }
 }
 

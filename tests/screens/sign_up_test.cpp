@@ -216,9 +216,11 @@ TEST_F(SignUpFixture, RefusedRegistrationsShowTheirMessageMarkTheTakenFieldsAndL
         EXPECT_EQ(state().displayNameError, c.displayNameError) << c.name;
         EXPECT_FALSE(signUpButton()->isEnabled()) << c.name;
         EXPECT_EQ(capture->messagesOf(QStringLiteral("SignUpBloc")), c.logged) << c.name;
-        for (const LogRecord& record : capture->records())
-            if (record.logger == u"SignUpBloc")
+        for (const LogRecord& record : capture->records()) {
+            if (record.logger == u"SignUpBloc") {
                 EXPECT_EQ(record.level, spdlog::level::warn) << c.name;
+            }
+        }
     }
     EXPECT_EQ(server.requestsTo(QStringLiteral("/registration/sign-up")).back().body,
               QByteArray(R"({"clientId":"corvane","email":"new@x.org","username":"newbie","firstName":"Ann","lastName":"Lee","password":"Abcdefg1"})"));
@@ -268,9 +270,11 @@ TEST_F(SignUpFixture, WritesExactlyTheseLines) {
         if (expected == QStringList{shownMessage})
             expected = {state().errorMessage.value_or(QString())};
         EXPECT_EQ(capture->messagesOf(QStringLiteral("SignUpBloc")), expected) << step.name;
-        for (const LogRecord& record : capture->records())
-            if (record.logger == u"SignUpBloc")
+        for (const LogRecord& record : capture->records()) {
+            if (record.logger == u"SignUpBloc") {
                 EXPECT_EQ(record.level, step.level) << step.name;
+            }
+        }
     }
 }
 

@@ -198,8 +198,8 @@ TEST_F(StaticTexts, AccountSettingsAndItsDialogs) {
     const Texts page{
         {"title", "Quillet - Account Settings"},
         {"openDrawerButton", "Open navigation menu"},
-        {"settingsButton", "Account settings"},
-        {"logoutButton", "Sign out"},
+        {"settingsButton", "Account settings (Ctrl+,)"},
+        {"logoutButton", "Sign out (Ctrl+Shift+L)"},
         {"", "Profile"},
         {"", "Email"},
         {"", "Name Settings"},
@@ -213,7 +213,7 @@ TEST_F(StaticTexts, AccountSettingsAndItsDialogs) {
         {"securityCard_editPassword_button", "Edit Password"},
         {"", "Authenticated Sessions"},
         {"securityCard_signOutOthers_button", "Sign out all other sessions"},
-        {"securityCard_refreshSessions_button", "Refresh sessions"},
+        {"securityCard_refreshSessions_button", "Refresh sessions (F5)"},
     };
     EXPECT_EQ(textsOn(view), sorted(page)) << shown(textsOn(view));
 

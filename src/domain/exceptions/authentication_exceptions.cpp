@@ -3,11 +3,12 @@
 namespace corvane {
 namespace {
 
+// Whole sentences, so that each can be translated where it is shown.
 QString alreadyExistsMessage(bool emailExists, bool usernameExists) {
-    const QString subject = emailExists && usernameExists ? QStringLiteral("Email and Username")
-                            : emailExists                 ? QStringLiteral("Email")
-                                                          : QStringLiteral("Username");
-    return subject + QStringLiteral(" already exists");
+    if (emailExists && usernameExists)
+        return QStringLiteral(QT_TRANSLATE_NOOP("Message", "Email and Username already exists"));
+    return emailExists ? QStringLiteral(QT_TRANSLATE_NOOP("Message", "Email already exists"))
+                       : QStringLiteral(QT_TRANSLATE_NOOP("Message", "Username already exists"));
 }
 
 } // namespace

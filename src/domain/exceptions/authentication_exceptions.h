@@ -16,17 +16,17 @@ protected:
 
 class LogInFailedException : public LogInException {
 public:
-    LogInFailedException() : LogInException(QStringLiteral("Failed to log in")) {}
+    LogInFailedException() : LogInException(QStringLiteral(QT_TRANSLATE_NOOP("Message", "Failed to log in"))) {}
 };
 
 class LogInInvalidCredentialsException : public LogInException {
 public:
-    LogInInvalidCredentialsException() : LogInException(QStringLiteral("Invalid credentials")) {}
+    LogInInvalidCredentialsException() : LogInException(QStringLiteral(QT_TRANSLATE_NOOP("Message", "Invalid credentials"))) {}
 };
 
 class LogInUnauthorizedException : public LogInException {
 public:
-    LogInUnauthorizedException() : LogInException(QStringLiteral("Not authorized")) {}
+    LogInUnauthorizedException() : LogInException(QStringLiteral(QT_TRANSLATE_NOOP("Message", "Not authorized"))) {}
 };
 
 class RefreshException : public AuthenticationException {};
@@ -41,7 +41,7 @@ protected:
 
 class SignUpFailedException : public SignUpException {
 public:
-    SignUpFailedException() : SignUpException(QStringLiteral("Failed to sign up")) {}
+    SignUpFailedException() : SignUpException(QStringLiteral(QT_TRANSLATE_NOOP("Message", "Failed to sign up"))) {}
 };
 
 class SignUpUserAlreadyExistsException : public SignUpException {

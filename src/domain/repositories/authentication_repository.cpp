@@ -237,7 +237,7 @@ QCoro::Task<> AuthenticationRepository::changePassword(QString currentPassword, 
                                                        QString confirmPassword) {
     auto call = api().authChangePasswordPost({std::move(currentPassword), std::move(newPassword), std::move(confirmPassword)});
     const auto response = co_await std::move(call);
-    failIf<ChangePasswordException>(response.statusCode != 201, std::nullopt, QStringLiteral("Failed to change password"));
+    failIf<ChangePasswordException>(response.statusCode != 201, std::nullopt, QStringLiteral(QT_TRANSLATE_NOOP("Message", "Failed to change password")));
 }
 
 QCoro::Task<std::vector<SessionInfoResponse>> AuthenticationRepository::getSessionList() {

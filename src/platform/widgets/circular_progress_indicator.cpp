@@ -5,7 +5,7 @@
 namespace corvane {
 
 CircularProgressIndicator::CircularProgressIndicator(QWidget* parent) : QWidget(parent) {
-    setAccessibleName(QStringLiteral("Loading"));
+    setAccessibleName(tr("Loading"));
     setFixedSize(sizeHint());
     _tick.setInterval(16);
     connect(&_tick, &QTimer::timeout, this, [this] {

@@ -6,7 +6,7 @@ namespace corvane {
 
 void presentMessages(const BlocBase& bloc, QWidget* view) {
     QObject::connect(&bloc, &BlocBase::said, view,
-                     [view](const Message& message) { SnackBar::of(view).showMessage(message.text, message.duration); });
+                     [view](const Message& message) { SnackBar::of(view).showMessage(message.shownText(), message.duration); });
 }
 
 } // namespace corvane

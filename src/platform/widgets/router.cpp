@@ -2,6 +2,7 @@
 
 #include "platform/widgets/plain_label.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -9,7 +10,7 @@ namespace corvane {
 namespace {
 
 QWidget* notFoundPage(const QString& path) {
-    auto* page = plainLabel(QStringLiteral("page not found: ") + path, nullptr);
+    auto* page = plainLabel(QCoreApplication::translate("Router", "page not found: %1").arg(path), nullptr);
     page->setObjectName(Router::notFoundPageKey);
     page->setAlignment(Qt::AlignCenter);
     return page;

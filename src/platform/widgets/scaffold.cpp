@@ -79,8 +79,8 @@ void Scaffold::setDrawer(QWidget* drawer) {
     menu->setObjectName(openDrawerButtonKey);
     menu->setIcon(Icons::icon(Icons::Style::solid, 0xf0c9, Qt::white));
     menu->setIconSize(QSize(22, 22));
-    menu->setToolTip(QStringLiteral("Open navigation menu"));
-    menu->setAccessibleName(QStringLiteral("Open navigation menu"));
+    menu->setToolTip(tr("Open navigation menu"));
+    menu->setAccessibleName(tr("Open navigation menu"));
     menu->setStyleSheet(titleBarButtonStyle);
     connect(menu, &QToolButton::clicked, this, &Scaffold::openDrawer);
     _titleBar->insertWidget(0, menu);

@@ -8,7 +8,7 @@ namespace corvane {
 
 void UpdateAnnouncement::show(QWidget* parent, const UpdateInfo& update) {
     QMessageBox* box = _window ? _window.data() : openWindow(parent);
-    box->setText(QStringLiteral("Corvane %1 is available. You have version %2.")
+    box->setText(tr("Corvane %1 is available. You have version %2.")
                      .arg(update.version.toString(), _currentVersion));
     auto* download = box->findChild<QPushButton*>(QStringLiteral("openDownloadPage"));
     download->disconnect(box);
@@ -24,14 +24,14 @@ void UpdateAnnouncement::show(QWidget* parent, const UpdateInfo& update) {
 }
 
 QMessageBox* UpdateAnnouncement::openWindow(QWidget* parent) {
-    _window = new QMessageBox(QMessageBox::Information, QStringLiteral("Update available"), QString(),
+    _window = new QMessageBox(QMessageBox::Information, tr("Update available"), QString(),
                               QMessageBox::NoButton, parent);
     _window->setObjectName(QStringLiteral("updateDialog"));
     _window->setTextFormat(Qt::PlainText);
     _window->setAttribute(Qt::WA_DeleteOnClose);
-    _window->addButton(QStringLiteral("Open download page"), QMessageBox::AcceptRole)
+    _window->addButton(tr("Open download page"), QMessageBox::AcceptRole)
         ->setObjectName(QStringLiteral("openDownloadPage"));
-    _window->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+    _window->addButton(tr("Later"), QMessageBox::RejectRole);
     return _window;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/update_checker.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 
@@ -13,6 +14,8 @@ namespace corvane {
 // Names the newer release and offers its download page in the browser, in one window: a later
 // announcement updates and raises the window still open rather than stacking a second.
 class UpdateAnnouncement {
+    Q_DECLARE_TR_FUNCTIONS(corvane::UpdateAnnouncement)
+
 public:
     explicit UpdateAnnouncement(QString currentVersion) : _currentVersion(std::move(currentVersion)) {}
 

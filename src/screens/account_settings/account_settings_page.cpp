@@ -9,7 +9,7 @@
 namespace corvane {
 
 AccountSettingsPage::AccountSettingsPage(const AppContext& context, QWidget* parent)
-    : SignedInPage(QStringLiteral("Quillet - Account Settings"), QStringLiteral("accountSettingsPage"), QStringLiteral("Quillet"),
+    : SignedInPage(tr("Quillet - Account Settings"), QStringLiteral("accountSettingsPage"), QStringLiteral("Quillet"),
                    DashboardEntry::goesToDashboard, context.authenticationBloc, context.router, parent) {
     auto* cards = new QWidget;
     auto* layout = new QVBoxLayout(cards);

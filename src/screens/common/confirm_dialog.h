@@ -16,7 +16,7 @@ public:
         QString title;
         QString content;
         QString confirmLabel;
-        QString cancelLabel = QStringLiteral("Cancel");
+        QString cancelLabel = tr("Cancel");
     };
     static inline const QString confirmButtonKey = QStringLiteral("confirmDialog_confirm_button");
     static inline const QString cancelButtonKey = QStringLiteral("confirmDialog_cancel_button");

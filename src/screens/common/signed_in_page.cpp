@@ -4,6 +4,7 @@
 #include "platform/widgets/plain_label.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
+#include "platform/widgets/shortcut.h"
 #include "screens/common/routes.h"
 
 #include <QLabel>
@@ -27,14 +28,16 @@ SignedInPage::SignedInPage(const QString& title, const QString& objectName, cons
                            DashboardEntry dashboardEntry, std::shared_ptr<AuthenticationBloc> authenticationBloc, Router& router, QWidget* parent)
     : FormPage(title, objectName, parent), _authenticationBloc(std::move(authenticationBloc)) {
     QToolButton* settings = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf013, Qt::white),
-                                                 QStringLiteral("Account settings"), settingsButtonKey);
+                                                 tr("Account settings"), settingsButtonKey);
+    giveShortcut(settings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
     // On the settings page itself it stays: going there again would drop what is being edited.
     connect(settings, &QToolButton::clicked, this, [&router] {
         if (router.location() != AccountSettingsPageRoute::location)
             router.go(AccountSettingsPageRoute::location);
     });
     QToolButton* logout = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf2f5, Qt::white),
-                                               QStringLiteral("Sign out"), logoutButtonKey);
+                                               tr("Sign out"), logoutButtonKey);
+    giveShortcut(logout, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     connect(logout, &QToolButton::clicked, this, [this] { _authenticationBloc->add(LogoutRequested{}); });
     scaffold().setDrawer(buildDrawer(drawerHeader, dashboardEntry, router));
 }
@@ -51,7 +54,7 @@ QWidget* SignedInPage::buildDrawer(const QString& header, DashboardEntry dashboa
     headerLabel->setObjectName(QStringLiteral("drawerHeader"));
     headerLabel->setStyleSheet(QStringLiteral("background: #2196f3; color: white; font-size: 22px; padding: 48px 16px 16px 16px;"));
     layout->addWidget(headerLabel);
-    QPushButton* dashboard = drawerEntry(QStringLiteral("Dashboard"), drawerDashboardKey, drawer);
+    QPushButton* dashboard = drawerEntry(tr("Dashboard"), drawerDashboardKey, drawer);
     connect(dashboard, &QPushButton::clicked, this, [this, dashboardEntry, &router] {
         if (dashboardEntry == DashboardEntry::closesDrawer)
             scaffold().closeDrawer();
@@ -59,7 +62,7 @@ QWidget* SignedInPage::buildDrawer(const QString& header, DashboardEntry dashboa
             router.go(DashboardPageRoute::location);
     });
     layout->addWidget(dashboard);
-    layout->addWidget(drawerEntry(QStringLiteral("Not Yet implemented"), drawerNotYetImplementedKey, drawer));
+    layout->addWidget(drawerEntry(tr("Not Yet implemented"), drawerNotYetImplementedKey, drawer));
     layout->addStretch(1);
     return drawer;
 }

@@ -5,7 +5,7 @@
 namespace corvane {
 
 LoginPage::LoginPage(const AppContext& context, QWidget* parent)
-    : FormPage(QStringLiteral("Login"), QStringLiteral("loginPage"), parent),
+    : FormPage(tr("Login"), QStringLiteral("loginPage"), parent),
       _bloc(context.authenticationRepository, context.authenticationBloc, context.policy.loginClientId,
             context.policy.acceptedRoles) {
     setForm(new LoginForm(_bloc.shared(), context.router, context.policy.showShortcuts));

@@ -8,7 +8,7 @@
 namespace corvane {
 
 SignUpPage::SignUpPage(const AppContext& context, QWidget* parent)
-    : FormPage(QStringLiteral("Sign Up"), pageKey, parent),
+    : FormPage(tr("Sign Up"), pageKey, parent),
       _bloc(context.authenticationRepository, context.policy.signUpClientId), _content(new QStackedWidget) {
     auto* form = new SignUpForm(_bloc.shared(), context.router, _content);
     auto* success = new SignUpSuccessScreen(context.router, _content);

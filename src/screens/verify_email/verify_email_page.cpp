@@ -5,7 +5,7 @@
 namespace corvane {
 
 VerifyEmailPage::VerifyEmailPage(const AppContext& context, QWidget* parent)
-    : FormPage(QStringLiteral("Verify Email"), pageKey, parent), _bloc(context.authenticationRepository) {
+    : FormPage(tr("Verify Email"), pageKey, parent), _bloc(context.authenticationRepository) {
     setForm(new VerifyEmailForm(_bloc.shared(), context.router));
 }
 

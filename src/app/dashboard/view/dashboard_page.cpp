@@ -18,7 +18,7 @@ std::optional<QString> selectedUserId(const AuthenticationState& state) {
 } // namespace
 
 DashboardPage::DashboardPage(const AppContext& context, QWidget* parent)
-    : SignedInPage(context.policy.appName + QStringLiteral(" - Dashboard"), QStringLiteral("dashboardPage"), context.policy.appName,
+    : SignedInPage(tr("%1 - Dashboard").arg(context.policy.appName), QStringLiteral("dashboardPage"), context.policy.appName,
                    DashboardEntry::closesDrawer, context.authenticationBloc, context.router, parent) {
     _userId = plainLabel({}, this);
     _userId->setObjectName(userIdKey);
@@ -37,7 +37,7 @@ void DashboardPage::showSelectedUserId() {
 
 void DashboardPage::showUserId(const std::optional<QString>& id) {
     _shownUserId = id;
-    _userId->setText(QStringLiteral("UserID: ") + id.value_or(QStringLiteral("null")));
+    _userId->setText(tr("UserID: %1").arg(id.value_or(QStringLiteral("null"))));
 }
 
 } // namespace corvane

@@ -146,8 +146,9 @@ QCoro::Task<> AuthSessionListBloc::_onDeleteOtherAuthSessions() {
     }
     log().info(QStringLiteral("Signed out %1 other sessions, %2 not").arg(others.size() - refused).arg(refused + unaddressable));
     if (const int failures = refused + unaddressable; failures > 0)
-        say({failures == 1 ? QStringLiteral("1 session could not be signed out")
-                           : QStringLiteral("%1 sessions could not be signed out").arg(failures)});
+        say(failures == 1 ? Message{QStringLiteral(QT_TRANSLATE_NOOP("Message", "1 session could not be signed out"))}
+                          : Message{QStringLiteral(QT_TRANSLATE_N_NOOP("Message", "%n sessions could not be signed out")),
+                                    std::chrono::seconds(4), failures});
     add(FetchAuthSessions{});
 }
 

@@ -89,7 +89,7 @@ QCoro::Task<> ChangePasswordDialogBloc::_onSubmitted() {
             state().currentPassword.value(), state().newPassword.value(), state().confirmPassword.value());
         co_await std::move(changing);
     } catch (const ChangePasswordException&) {
-        emit(withStatus(state(), SubmissionStatus::failure, QStringLiteral("Failed to change password")));
+        emit(withStatus(state(), SubmissionStatus::failure, QStringLiteral(QT_TRANSLATE_NOOP("Message", "Failed to change password"))));
         co_return;
     } catch (const std::exception& failure) {
         log().shout(describe(failure));
@@ -102,9 +102,9 @@ QCoro::Task<> ChangePasswordDialogBloc::_onSubmitted() {
 std::optional<Message> ChangePasswordDialogBloc::messageFor(const ChangePasswordDialogState&, const ChangePasswordDialogState& after) const {
     constexpr auto shownFor = std::chrono::seconds(5);
     if (after.status == SubmissionStatus::success)
-        return Message{QStringLiteral("Password changed successfully"), shownFor};
+        return Message{QStringLiteral(QT_TRANSLATE_NOOP("Message", "Password changed successfully")), shownFor};
     if (after.status == SubmissionStatus::failure)
-        return Message{after.errorMessage.value_or(QStringLiteral("Password change failed")), shownFor};
+        return Message{after.errorMessage.value_or(QStringLiteral(QT_TRANSLATE_NOOP("Message", "Password change failed"))), shownFor};
     return std::nullopt;
 }
 

@@ -151,7 +151,7 @@ QCoro::Task<> ProfileSettingsCardBloc::_onSaveNameSettings() {
         if (const auto* stillEditing = std::get_if<EditMode>(&state())) {
             EditMode failed = *stillEditing;
             failed.status = SubmissionStatus::failure;
-            failed.errorMessage = QStringLiteral("Could not save the name settings");
+            failed.errorMessage = QStringLiteral(QT_TRANSLATE_NOOP("Message", "Could not save the name settings"));
             emit(std::move(failed));
         }
     }

@@ -68,7 +68,7 @@ QVariant AuthSessionListModel::data(const QModelIndex& index, int role) const {
         // Read out whole, as the card shows it.
         const QString title = sessionTitle(session, isCurrent(session));
         const auto text = lastUsed();
-        return text ? title + QStringLiteral(", last used ") + *text : title;
+        return text ? tr("%1, last used %2").arg(title, *text) : title;
     }
     default:
         return {};

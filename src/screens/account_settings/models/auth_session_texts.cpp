@@ -1,26 +1,44 @@
 #include "screens/account_settings/models/auth_session_texts.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace corvane {
 namespace {
 
 
+// Whole phrases per unit, so that each language words them its own way: one of the unit (a
+// special word for a day), and many, with %n for the number.
 struct TimeUnit {
-    const char* word;
     double seconds;
+    const char* onePast;
+    const char* oneFuture;
+    const char* manyPast;
+    const char* manyFuture;
 };
 constexpr std::array<TimeUnit, 7> timeUnits{{
-    {"second", 1},
-    {"minute", 60},
-    {"hour", 3'600},
-    {"day", 86'400},
-    {"week", 604'800},
-    {"month", 262'800'288 / 100.0},
-    {"year", 31'557'600},
+    {1, QT_TRANSLATE_NOOP("RelativeTime", "a second ago"), QT_TRANSLATE_NOOP("RelativeTime", "a second from now"),
+     QT_TRANSLATE_N_NOOP("RelativeTime", "%n seconds ago"), QT_TRANSLATE_N_NOOP("RelativeTime", "%n seconds from now")},
+    {60, QT_TRANSLATE_NOOP("RelativeTime", "a minute ago"), QT_TRANSLATE_NOOP("RelativeTime", "a minute from now"),
+     QT_TRANSLATE_N_NOOP("RelativeTime", "%n minutes ago"), QT_TRANSLATE_N_NOOP("RelativeTime", "%n minutes from now")},
+    {3'600, QT_TRANSLATE_NOOP("RelativeTime", "an hour ago"), QT_TRANSLATE_NOOP("RelativeTime", "an hour from now"),
+     QT_TRANSLATE_N_NOOP("RelativeTime", "%n hours ago"), QT_TRANSLATE_N_NOOP("RelativeTime", "%n hours from now")},
+    {86'400, QT_TRANSLATE_NOOP("RelativeTime", "yesterday"), QT_TRANSLATE_NOOP("RelativeTime", "tomorrow"),
+     QT_TRANSLATE_N_NOOP("RelativeTime", "%n days ago"), QT_TRANSLATE_N_NOOP("RelativeTime", "%n days from now")},
+    {604'800, QT_TRANSLATE_NOOP("RelativeTime", "a week ago"), QT_TRANSLATE_NOOP("RelativeTime", "a week from now"),
+     QT_TRANSLATE_N_NOOP("RelativeTime", "%n weeks ago"), QT_TRANSLATE_N_NOOP("RelativeTime", "%n weeks from now")},
+    {262'800'288 / 100.0, QT_TRANSLATE_NOOP("RelativeTime", "a month ago"), QT_TRANSLATE_NOOP("RelativeTime", "a month from now"),
+     QT_TRANSLATE_N_NOOP("RelativeTime", "%n months ago"), QT_TRANSLATE_N_NOOP("RelativeTime", "%n months from now")},
+    {31'557'600, QT_TRANSLATE_NOOP("RelativeTime", "a year ago"), QT_TRANSLATE_NOOP("RelativeTime", "a year from now"),
+     QT_TRANSLATE_N_NOOP("RelativeTime", "%n years ago"), QT_TRANSLATE_N_NOOP("RelativeTime", "%n years from now")},
 }};
+
+QString translated(const char* context, const char* english, int count = -1) {
+    return QCoreApplication::translate(context, english, nullptr, count);
+}
 
 // The largest unit of which the duration makes at least one.
 const TimeUnit& unitOf(double seconds) {
@@ -42,7 +60,7 @@ QString clientName(const std::optional<SessionInfoResponseClientType>& clientTyp
     case SessionInfoResponseClientType::error:
         break;
     }
-    return QStringLiteral("Unknown");
+    return translated("SessionTexts", QT_TRANSLATE_NOOP("SessionTexts", "Unknown"));
 }
 
 BrowserIcon getBrowserIcon(const std::optional<QString>& browser) {
@@ -81,14 +99,12 @@ QString relativeTimeText(std::chrono::milliseconds fromNow) {
     const TimeUnit& unit = unitOf(rounded);
     // The small epsilon keeps 12 × month / month from landing just under 12.
     const auto count = static_cast<qint64>(std::floor(rounded / unit.seconds + 1e-9));
-    const QLatin1StringView word(unit.word);
-    if (count == 0 && word == QLatin1StringView("second"))
-        return QStringLiteral("now");
-    if (count == 1 && word == QLatin1StringView("day"))
-        return past ? QStringLiteral("yesterday") : QStringLiteral("tomorrow");
-    const QString quantity = count != 1 ? QString::number(count) : word == QLatin1StringView("hour") ? QStringLiteral("an") : QStringLiteral("a");
-    return QStringLiteral("%1 %2%3 %4").arg(quantity, word, count != 1 ? QStringLiteral("s") : QString(),
-                                            past ? QStringLiteral("ago") : QStringLiteral("from now"));
+    if (count == 0 && &unit == &timeUnits.front())
+        return translated("RelativeTime", QT_TRANSLATE_NOOP("RelativeTime", "now"));
+    if (count == 1)
+        return translated("RelativeTime", past ? unit.onePast : unit.oneFuture);
+    // The farthest time a 64-bit count of milliseconds holds is some 300 million years.
+    return translated("RelativeTime", past ? unit.manyPast : unit.manyFuture, static_cast<int>(std::min<qint64>(count, INT_MAX)));
 }
 
 QString sessionTitle(const SessionInfoResponse& session, bool isCurrentSession) {
@@ -96,7 +112,7 @@ QString sessionTitle(const SessionInfoResponse& session, bool isCurrentSession) 
     if (session.operatingSystem)
         title += QStringLiteral(", ") + *session.operatingSystem;
     if (isCurrentSession)
-        title += QStringLiteral(" (Current Session)");
+        title = translated("SessionTexts", QT_TRANSLATE_NOOP("SessionTexts", "%1 (Current Session)")).arg(title);
     return title;
 }
 

@@ -1,13 +1,15 @@
 #include "screens/account_settings/models/confirm_password_input.h"
 
+#include <QCoreApplication>
+
 namespace corvane {
 
 QString text(ConfirmPasswordInputError) { return QStringLiteral("notEqual"); }
 
 std::optional<QString> message(const ConfirmPasswordError& error, const QString&) {
     if (std::holds_alternative<ConfirmPasswordInputError>(error))
-        return QStringLiteral("Confirm Password does not match with the new password");
-    return message(std::get<PasswordInputError>(error), QStringLiteral("Confirm Password"));
+        return QCoreApplication::translate(validationContext, "Confirm Password does not match with the new password");
+    return message(std::get<PasswordInputError>(error), QCoreApplication::translate(validationContext, "Confirm Password"));
 }
 
 std::optional<ConfirmPasswordError> ConfirmPasswordInput::validator(const QString& value) const {

@@ -12,11 +12,12 @@
 namespace corvane {
 
 ConfirmDialog::Texts deleteSessionQuestion(bool isCurrentSession) {
-    return {QStringLiteral("Delete Session"),
-            QStringLiteral("Are you sure you want to delete this session? ") +
-                (isCurrentSession ? QStringLiteral("You will be logged out on this device.")
-                                  : QStringLiteral("You will be logged out on the device that is using this session.")),
-            QStringLiteral("OK")};
+    return {AuthSessionList::tr("Delete Session"),
+            isCurrentSession
+                ? AuthSessionList::tr("Are you sure you want to delete this session? You will be logged out on this device.")
+                : AuthSessionList::tr(
+                      "Are you sure you want to delete this session? You will be logged out on the device that is using this session."),
+            AuthSessionList::tr("OK")};
 }
 
 AuthSessionList::AuthSessionList(std::shared_ptr<AuthSessionListBloc> bloc, QWidget* parent)
@@ -26,12 +27,12 @@ AuthSessionList::AuthSessionList(std::shared_ptr<AuthSessionListBloc> bloc, QWid
     progress->setObjectName(progressIndicatorKey);
     auto* progressLayout = new QVBoxLayout(progress);
     auto* indicator = new CircularProgressIndicator(progress);
-    indicator->setAccessibleName(QStringLiteral("Loading"));
+    indicator->setAccessibleName(tr("Loading"));
     progressLayout->addWidget(indicator, 0, Qt::AlignCenter);
     addWidget(progress);
 
     _list->setObjectName(listKey);
-    _list->setAccessibleName(QStringLiteral("Authenticated Sessions"));
+    _list->setAccessibleName(tr("Authenticated Sessions"));
     _list->setModel(_model);
     _list->setItemDelegate(_cards);
     connect(_cards, &AuthSessionCard::deleteRequested, this, [this](int row) { askToDelete(row); });

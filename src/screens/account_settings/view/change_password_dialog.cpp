@@ -34,10 +34,10 @@ ChangePasswordDialog::ChangePasswordDialog(AuthenticationRepository& authenticat
                                            std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent)
     : QDialog(parent), _bloc(authenticationRepository), _authenticationBloc(std::move(authenticationBloc)) {
     setObjectName(QStringLiteral("changePasswordDialog"));
-    setWindowTitle(QStringLiteral("Change Password"));
+    setWindowTitle(tr("Change Password"));
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto* title = plainLabel(QStringLiteral("Change Password"), this);
+    auto* title = plainLabel(tr("Change Password"), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px;"));
     layout->addWidget(title);
 
@@ -46,9 +46,9 @@ ChangePasswordDialog::ChangePasswordDialog(AuthenticationRepository& authenticat
     auto* fields = new QVBoxLayout(_content);
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setSpacing(6);
-    _currentPassword = addField(QStringLiteral("Current Password"), currentPasswordInputKey);
-    _newPassword = addField(QStringLiteral("New Password"), newPasswordInputKey);
-    _confirmPassword = addField(QStringLiteral("Confirm Password"), confirmPasswordInputKey);
+    _currentPassword = addField(tr("Current Password"), currentPasswordInputKey);
+    _newPassword = addField(tr("New Password"), newPasswordInputKey);
+    _confirmPassword = addField(tr("Confirm Password"), confirmPasswordInputKey);
     fields->addStretch(1);
     layout->addWidget(_content);
     layout->addLayout(buttonRow());
@@ -80,11 +80,11 @@ TextField* ChangePasswordDialog::addField(const QString& label, const QString& k
 
 QLayout* ChangePasswordDialog::buttonRow() {
     auto* row = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
     _cancelButton = cancel;
     cancel->setObjectName(cancelButtonKey);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    _saveButton = new BusyButton(QStringLiteral("Save"), saveButtonKey, progressIndicatorKey, this);
+    _saveButton = new BusyButton(tr("Save"), saveButtonKey, progressIndicatorKey, this);
     cancel->setMinimumHeight(44);
     const int buttonWidth = cancel->sizeHint().width() + 24;
     cancel->setFixedWidth(buttonWidth);
@@ -100,9 +100,9 @@ QLayout* ChangePasswordDialog::buttonRow() {
 }
 
 void ChangePasswordDialog::build(const ChangePasswordDialogState& state) {
-    const std::optional<QString> errors[] = {shownError(state.currentPassword, QStringLiteral("Current Password")),
-                                             shownError(state.newPassword, QStringLiteral("New Password")),
-                                             shownError(state.confirmPassword, QStringLiteral("Confirm Password"))};
+    const std::optional<QString> errors[] = {shownError(state.currentPassword, tr("Current Password")),
+                                             shownError(state.newPassword, tr("New Password")),
+                                             shownError(state.confirmPassword, tr("Confirm Password"))};
     const auto errorCount = std::count_if(std::begin(errors), std::end(errors), [](const auto& e) { return e.has_value(); });
     const int height = baseHeight + heightPerError * static_cast<int>(errorCount);
     _log.info(QStringLiteral("dialogHeight: %1, errorCount: %2").arg(QString::number(height) + QStringLiteral(".0")).arg(errorCount));

@@ -24,7 +24,7 @@ EditableListTile::EditableListTile(const QString& title, const QString& value, c
     texts->addWidget(valueLabel);
     row->addLayout(texts, 1);
 
-    QToolButton* edit = SettingsCard::iconButton(0xf303, QStringLiteral("Edit ") + title, editButtonKey, this);
+    QToolButton* edit = SettingsCard::iconButton(0xf303, tr("Edit %1").arg(title), editButtonKey, this);
     connect(edit, &QToolButton::clicked, this, [onEdit = std::move(onEdit)] { onEdit(); });
     row->addWidget(edit);
     setFocusProxy(edit);

@@ -52,9 +52,9 @@ NameSettings::NameSettings(std::shared_ptr<AuthenticationBloc> authenticationBlo
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(headerRow());
-    _displayName = inputField(QStringLiteral("Display Name"), displayNameInputKey);
-    _firstName = inputField(QStringLiteral("First Name"), firstNameInputKey);
-    _lastName = inputField(QStringLiteral("Last Name"), lastNameInputKey);
+    _displayName = inputField(tr("Display Name"), displayNameInputKey);
+    _firstName = inputField(tr("First Name"), firstNameInputKey);
+    _lastName = inputField(tr("Last Name"), lastNameInputKey);
     connect(_displayName->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { _bloc.shared()->add(DisplayNameChanged{text}); });
     connect(_firstName->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { _bloc.shared()->add(FirstNameChanged{text}); });
     connect(_lastName->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { _bloc.shared()->add(LastNameChanged{text}); });
@@ -69,13 +69,13 @@ QWidget* NameSettings::headerRow() {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(SettingsCard::label(QStringLiteral("Name Settings"), SettingsCard::captionPixelSize, header), 1);
-    _editButton = SettingsCard::iconButton(0xf303, QStringLiteral("Edit name settings"), editButtonKey, header);
+    row->addWidget(SettingsCard::label(tr("Name Settings"), SettingsCard::captionPixelSize, header), 1);
+    _editButton = SettingsCard::iconButton(0xf303, tr("Edit name settings"), editButtonKey, header);
     connect(_editButton, &QToolButton::clicked, this, [this] { _bloc.shared()->add(EditNameSettings{}); });
-    _saveButton = new BusyButton(QStringLiteral("Save"), saveButtonKey, savingIndicatorKey, header);
+    _saveButton = new BusyButton(tr("Save"), saveButtonKey, savingIndicatorKey, header);
     _saveButton->makeCompact();
     connect(_saveButton, &BusyButton::clicked, this, [this] { onSaveButtonPressed(); });
-    _cancelButton = new QPushButton(QStringLiteral("Cancel"), header);
+    _cancelButton = new QPushButton(tr("Cancel"), header);
     _cancelButton->setObjectName(cancelButtonKey);
     connect(_cancelButton, &QPushButton::clicked, this, &NameSettings::onCancelButtonPressed);
     for (QWidget* button : {static_cast<QWidget*>(_editButton), static_cast<QWidget*>(_saveButton), static_cast<QWidget*>(_cancelButton)})
@@ -109,9 +109,9 @@ void NameSettings::build(const ProfileSettingsCardState& state) {
     const bool wasEditing = _saveButton->isVisibleTo(this);
     const ShownNames names = namesOf(state);
     const bool userIsTyping = editing && wasEditing;
-    showInput(_displayName, names.displayName, QStringLiteral("Display Name"), editing, userIsTyping);
-    showInput(_firstName, names.firstName, QStringLiteral("First Name"), editing, userIsTyping);
-    showInput(_lastName, names.lastName, QStringLiteral("Last Name"), editing, userIsTyping);
+    showInput(_displayName, names.displayName, tr("Display Name"), editing, userIsTyping);
+    showInput(_firstName, names.firstName, tr("First Name"), editing, userIsTyping);
+    showInput(_lastName, names.lastName, tr("Last Name"), editing, userIsTyping);
     _editButton->setVisible(!editing);
     _saveButton->setVisible(editing);
     _cancelButton->setVisible(editing);
@@ -151,8 +151,8 @@ void NameSettings::saveWhenEnabled() {
 
 QCoro::Task<> NameSettings::onSaveButtonPressed() {
     const QPointer<NameSettings> self = this;
-    ConfirmDialog::Texts question{QStringLiteral("Save Name Settings"),
-                                  QStringLiteral("Are you sure you want to save the name settings?"), QStringLiteral("Save")};
+    ConfirmDialog::Texts question{tr("Save Name Settings"),
+                                  tr("Are you sure you want to save the name settings?"), tr("Save")};
     auto asking = ConfirmDialog::ask(this, std::move(question));
     const std::optional<bool> confirmed = co_await std::move(asking);
     if (self && confirmed == true)

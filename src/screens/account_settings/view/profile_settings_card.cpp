@@ -8,8 +8,8 @@ namespace corvane {
 
 ProfileSettingsCard::ProfileSettingsCard(std::shared_ptr<AuthenticationBloc> authenticationBloc, NameSettings* nameSettings,
                                          QWidget* parent)
-    : SettingsCard(QStringLiteral("Profile"), QStringLiteral("profileSettingsCard"), parent),
-      _authenticationBloc(std::move(authenticationBloc)), _email(new TextField(QStringLiteral("Email"), emailInputKey, this)),
+    : SettingsCard(tr("Profile"), QStringLiteral("profileSettingsCard"), parent),
+      _authenticationBloc(std::move(authenticationBloc)), _email(new TextField(tr("Email"), emailInputKey, this)),
       _nameSettings(nameSettings) {
     _email->setReadOnly(true);
     column()->addWidget(_email);

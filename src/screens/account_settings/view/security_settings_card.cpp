@@ -1,6 +1,7 @@
 #include "screens/account_settings/view/security_settings_card.h"
 
 #include "platform/widgets/message_presenter.h"
+#include "platform/widgets/shortcut.h"
 #include "screens/account_settings/view/auth_session_list.h"
 #include "screens/account_settings/view/change_password_dialog.h"
 #include "screens/account_settings/view/editable_list_tile.h"
@@ -16,11 +17,11 @@ namespace corvane {
 
 SecuritySettingsCard::SecuritySettingsCard(AuthenticationRepository& authenticationRepository,
                                            std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent)
-    : SettingsCard(QStringLiteral("Security"), QStringLiteral("securitySettingsCard"), parent),
+    : SettingsCard(tr("Security"), QStringLiteral("securitySettingsCard"), parent),
       _authenticationRepository(authenticationRepository), _authenticationBloc(std::move(authenticationBloc)),
       _bloc(_authenticationBloc, authenticationRepository) {
     QVBoxLayout* layout = column();
-    layout->addWidget(new EditableListTile(QStringLiteral("Password"), passwordValue, editPasswordButtonKey,
+    layout->addWidget(new EditableListTile(tr("Password"), passwordValue, editPasswordButtonKey,
                                            [this] { showEditPasswordDialog(); }, this));
     layout->addWidget(divider(this));
     layout->addWidget(sessionsHeader());
@@ -35,12 +36,13 @@ QWidget* SecuritySettingsCard::sessionsHeader() {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(label(QStringLiteral("Authenticated Sessions"), captionPixelSize, header), 1);
-    _signOutOthers = new QPushButton(QStringLiteral("Sign out all other sessions"), header);
+    row->addWidget(label(tr("Authenticated Sessions"), captionPixelSize, header), 1);
+    _signOutOthers = new QPushButton(tr("Sign out all other sessions"), header);
     _signOutOthers->setObjectName(signOutOthersButtonKey);
     connect(_signOutOthers, &QPushButton::clicked, this, [this] { onSignOutOthersPressed(); });
     row->addWidget(_signOutOthers);
-    QToolButton* refresh = iconButton(0xf2f9, QStringLiteral("Refresh sessions"), refreshButtonKey, header);
+    QToolButton* refresh = iconButton(0xf2f9, tr("Refresh sessions"), refreshButtonKey, header);
+    giveShortcut(refresh, QKeySequence(Qt::Key_F5));
     connect(refresh, &QToolButton::clicked, this, &SecuritySettingsCard::onRefreshButtonPressed);
     row->addWidget(refresh);
     return header;
@@ -62,9 +64,9 @@ void SecuritySettingsCard::enableSignOutOthers(const AuthSessionListState& state
 QCoro::Task<> SecuritySettingsCard::onSignOutOthersPressed() {
     const QPointer<SecuritySettingsCard> self = this;
     ConfirmDialog::Texts question{
-        QStringLiteral("Sign Out Other Sessions"),
-        QStringLiteral("Are you sure you want to sign out every other session? Only this device stays signed in."),
-        QStringLiteral("OK")};
+        tr("Sign Out Other Sessions"),
+        tr("Are you sure you want to sign out every other session? Only this device stays signed in."),
+        tr("OK")};
     auto asking = ConfirmDialog::ask(this, std::move(question));
     const std::optional<bool> confirmed = co_await std::move(asking);
     if (self && confirmed == true)

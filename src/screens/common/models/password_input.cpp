@@ -1,5 +1,7 @@
 #include "screens/common/models/password_input.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace corvane {
@@ -18,13 +20,13 @@ QString text(PasswordInputError error) {
 }
 
 std::optional<QString> message(PasswordInputError error, const QString& fieldName) {
-    static const char* const rules[] = {" cannot be empty",
-                                        " must be at least 8 characters",
-                                        " must be at most 128 characters",
-                                        " must contain at least one lowercase letter",
-                                        " must contain at least one uppercase letter",
-                                        " must contain at least one digit"};
-    return fieldName + QLatin1String(rules[static_cast<int>(error)]);
+    static const char* const rules[] = {QT_TRANSLATE_NOOP("Validation", "%1 cannot be empty"),
+                                        QT_TRANSLATE_NOOP("Validation", "%1 must be at least 8 characters"),
+                                        QT_TRANSLATE_NOOP("Validation", "%1 must be at most 128 characters"),
+                                        QT_TRANSLATE_NOOP("Validation", "%1 must contain at least one lowercase letter"),
+                                        QT_TRANSLATE_NOOP("Validation", "%1 must contain at least one uppercase letter"),
+                                        QT_TRANSLATE_NOOP("Validation", "%1 must contain at least one digit")};
+    return QCoreApplication::translate(validationContext, rules[static_cast<int>(error)]).arg(fieldName);
 }
 
 std::optional<PasswordInputError> passwordRules(const QString& value) {

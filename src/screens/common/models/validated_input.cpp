@@ -1,5 +1,7 @@
 #include "screens/common/models/validated_input.h"
 
+#include <QCoreApplication>
+
 namespace corvane {
 
 QString toString(SubmissionStatus status) {
@@ -8,5 +10,9 @@ QString toString(SubmissionStatus status) {
 }
 
 QString flagText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QString shownValidationText(const QString& english) {
+    return QCoreApplication::translate(validationContext, english.toUtf8().constData());
+}
 
 } // namespace corvane

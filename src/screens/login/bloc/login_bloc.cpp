@@ -79,7 +79,7 @@ QCoro::Task<> LoginBloc::_onSubmitted() {
 std::optional<Message> LoginBloc::messageFor(const LoginState&, const LoginState& after) const {
     if (after.status != SubmissionStatus::failure)
         return std::nullopt;
-    return Message{after.errorMessage.value_or(QStringLiteral("Authentication Failure"))};
+    return Message{after.errorMessage.value_or(QStringLiteral(QT_TRANSLATE_NOOP("Message", "Authentication Failure")))};
 }
 
 } // namespace corvane

@@ -16,8 +16,8 @@ LoginForm::LoginForm(std::shared_ptr<LoginBloc> bloc, Router& router, bool showS
     : QWidget(parent), _bloc(std::move(bloc)), _shown(_bloc->state()) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(12);
-    _email = new TextField(QStringLiteral("Email"), emailInputKey, this);
-    _password = new TextField(QStringLiteral("password"), passwordInputKey, this);
+    _email = new TextField(tr("Email"), emailInputKey, this);
+    _password = new TextField(tr("password"), passwordInputKey, this);
     _password->setTextHidden(true);
     layout->addWidget(_email);
     layout->addWidget(_password);
@@ -40,14 +40,14 @@ QWidget* LoginForm::buttonRow(Router& router, bool showShortcuts) {
     auto* row = new QWidget(this);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 8, 0, 0);
-    _loginButton = new BusyButton(QStringLiteral("Login"), loginButtonKey, progressIndicatorKey, row);
+    _loginButton = new BusyButton(tr("Login"), loginButtonKey, progressIndicatorKey, row);
     _loginButton->setButtonEnabled(false);
     connect(_loginButton, &BusyButton::clicked, this, [this] { _bloc->add(Submitted{}); });
     column->addWidget(_loginButton);
     if (showShortcuts) {
         auto* shortcuts = new QHBoxLayout;
-        shortcuts->addWidget(linkButton(QStringLiteral("Sign Up"), signUpButtonKey, SignUpPageRoute::location, router, row));
-        shortcuts->addWidget(linkButton(QStringLiteral("Verify Email"), verifyEmailButtonKey, VerifyEmailPageRoute::location, router, row));
+        shortcuts->addWidget(linkButton(tr("Sign Up"), signUpButtonKey, SignUpPageRoute::location, router, row));
+        shortcuts->addWidget(linkButton(tr("Verify Email"), verifyEmailButtonKey, VerifyEmailPageRoute::location, router, row));
         column->addLayout(shortcuts);
     }
     return row;
@@ -55,10 +55,10 @@ QWidget* LoginForm::buttonRow(Router& router, bool showShortcuts) {
 
 void LoginForm::follow(const LoginState& state) {
     if (state.email != _shown.email)
-        _email->setError(state.email.displayError() ? std::optional(QStringLiteral("invalid email")) : std::nullopt);
+        _email->setError(state.email.displayError() ? std::optional(tr("invalid email")) : std::nullopt);
     if (state.password != _shown.password) {
         const auto error = state.password.displayError();
-        _password->setError(error ? message(*error, QStringLiteral("Password")) : std::nullopt);
+        _password->setError(error ? message(*error, tr("Password")) : std::nullopt);
     }
     _loginButton->setBusy(state.status == SubmissionStatus::inProgress);
     _loginButton->setButtonEnabled(state.isValid);

@@ -186,7 +186,7 @@ QCoro::Task<> SignUpBloc::_onSubmitted() {
     if (!state().isSubmittable) {
         SignUpState refused = state();
         refused.status = SubmissionStatus::failure;
-        refused.errorMessage = QStringLiteral("Please fill out all fields");
+        refused.errorMessage = QStringLiteral(QT_TRANSLATE_NOOP("Message", "Please fill out all fields"));
         emit(std::move(refused));
         co_return;
     }
@@ -238,7 +238,7 @@ void SignUpBloc::publishFailure(std::optional<QString> errorMessage) {
 std::optional<Message> SignUpBloc::messageFor(const SignUpState& before, const SignUpState& after) const {
     if (after.status == before.status || after.status != SubmissionStatus::failure)
         return std::nullopt;
-    return Message{after.errorMessage.value_or(QStringLiteral("Sign Up Failure"))};
+    return Message{after.errorMessage.value_or(QStringLiteral(QT_TRANSLATE_NOOP("Message", "Sign Up Failure")))};
 }
 
 } // namespace corvane

@@ -3,8 +3,8 @@
 namespace corvane {
 
 QString text(PasswordConfirmValidationError error) {
-    return error == PasswordConfirmValidationError::empty ? QStringLiteral("Password confirm can't be empty")
-                                                          : QStringLiteral("Passwords don't match");
+    return error == PasswordConfirmValidationError::empty ? QStringLiteral(QT_TRANSLATE_NOOP("Validation", "Password confirm can't be empty"))
+                                                          : QStringLiteral(QT_TRANSLATE_NOOP("Validation", "Passwords don't match"));
 }
 
 std::optional<PasswordConfirmValidationError> PasswordConfirmInput::validator(const QString& value) const {

@@ -3,13 +3,13 @@
 namespace corvane {
 
 QString text(SignUpEmailValidationError error) {
-    static const char* const texts[] = {"Email can't be empty", "Email is invalid", "Email is already in use"};
+    static const char* const texts[] = {QT_TRANSLATE_NOOP("Validation", "Email can't be empty"), QT_TRANSLATE_NOOP("Validation", "Email is invalid"), QT_TRANSLATE_NOOP("Validation", "Email is already in use")};
     return QLatin1String(texts[static_cast<int>(error)]);
 }
 
 QString text(SignUpDisplayNameInputError error) {
-    static const char* const texts[] = {"Display Name cannot be empty", "Display Name is too long",
-                                        "Display Name is already in use"};
+    static const char* const texts[] = {QT_TRANSLATE_NOOP("Validation", "Display Name cannot be empty"), QT_TRANSLATE_NOOP("Validation", "Display Name is too long"),
+                                        QT_TRANSLATE_NOOP("Validation", "Display Name is already in use")};
     return QLatin1String(texts[static_cast<int>(error)]);
 }
 

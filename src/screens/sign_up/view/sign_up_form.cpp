@@ -14,10 +14,10 @@ namespace corvane {
 namespace {
 
 template <typename Error>
-std::optional<QString> checkedFieldError(const std::optional<Error>& error, bool checkFailed, const char* fieldName) {
+std::optional<QString> checkedFieldError(const std::optional<Error>& error, bool checkFailed, const QString& fieldName) {
     if (checkFailed)
-        return QStringLiteral("%1 availability could not be checked").arg(QLatin1String(fieldName));
-    return error ? std::optional(text(*error)) : std::nullopt;
+        return SignUpForm::tr("%1 availability could not be checked").arg(fieldName);
+    return error ? std::optional(shownValidationText(text(*error))) : std::nullopt;
 }
 
 std::optional<QString> nameError(const NameInput& input, const QString& fieldName) {
@@ -31,12 +31,12 @@ SignUpForm::SignUpForm(std::shared_ptr<SignUpBloc> bloc, Router& router, QWidget
     : QWidget(parent), _bloc(std::move(bloc)), _shown(_bloc->state()) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(12);
-    _email = field(QStringLiteral("Email"), emailInputKey, &SignUpForm::emailChanged);
-    _displayName = field(QStringLiteral("Display Name"), displayNameInputKey, &SignUpForm::displayNameChanged);
-    _firstName = field(QStringLiteral("First Name"), firstNameInputKey, &SignUpForm::firstNameChanged);
-    _lastName = field(QStringLiteral("Last Name"), lastNameInputKey, &SignUpForm::lastNameChanged);
-    _password = field(QStringLiteral("Password"), passwordInputKey, &SignUpForm::passwordChanged);
-    _passwordConfirm = field(QStringLiteral("Confirm Password"), passwordConfirmInputKey, &SignUpForm::confirmedPasswordChanged);
+    _email = field(tr("Email"), emailInputKey, &SignUpForm::emailChanged);
+    _displayName = field(tr("Display Name"), displayNameInputKey, &SignUpForm::displayNameChanged);
+    _firstName = field(tr("First Name"), firstNameInputKey, &SignUpForm::firstNameChanged);
+    _lastName = field(tr("Last Name"), lastNameInputKey, &SignUpForm::lastNameChanged);
+    _password = field(tr("Password"), passwordInputKey, &SignUpForm::passwordChanged);
+    _passwordConfirm = field(tr("Confirm Password"), passwordConfirmInputKey, &SignUpForm::confirmedPasswordChanged);
     _password->setTextHidden(true);
     _passwordConfirm->setTextHidden(true);
     _passwordConfirm->setOnEnter([this] {
@@ -60,11 +60,11 @@ QWidget* SignUpForm::buttonRow(Router& router) {
     auto* row = new QWidget(this);
     auto* buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(0, 8, 0, 0);
-    _signUpButton = new BusyButton(QStringLiteral("Sign Up"), signUpButtonKey, progressIndicatorKey, row);
+    _signUpButton = new BusyButton(tr("Sign Up"), signUpButtonKey, progressIndicatorKey, row);
     _signUpButton->setButtonEnabled(false);
     connect(_signUpButton, &BusyButton::clicked, this, [this] { _bloc->add(sign_up_event::Submitted{}); });
     buttons->addWidget(_signUpButton, 1);
-    buttons->addWidget(linkButton(QStringLiteral("Login"), loginButtonKey, LoginPageRoute::location, router, row), 1);
+    buttons->addWidget(linkButton(tr("Login"), loginButtonKey, LoginPageRoute::location, router, row), 1);
     return row;
 }
 
@@ -85,12 +85,12 @@ void SignUpForm::follow(const SignUpState& state) {
 void SignUpForm::followCheckedFields(const SignUpState& state) {
     if (state.formz.email != _shown.formz.email || state.isEmailChecking != _shown.isEmailChecking ||
         state.emailError != _shown.emailError || state.isEmailCheckFailed != _shown.isEmailCheckFailed) {
-        _email->setError(checkedFieldError(state.emailError, state.isEmailCheckFailed, "Email"));
+        _email->setError(checkedFieldError(state.emailError, state.isEmailCheckFailed, tr("Email")));
         _email->setBusy(state.isEmailChecking);
     }
     if (state.formz.displayName != _shown.formz.displayName || state.isDisplayNameChecking != _shown.isDisplayNameChecking ||
         state.displayNameError != _shown.displayNameError || state.isDisplayNameCheckFailed != _shown.isDisplayNameCheckFailed) {
-        _displayName->setError(checkedFieldError(state.displayNameError, state.isDisplayNameCheckFailed, "Display Name"));
+        _displayName->setError(checkedFieldError(state.displayNameError, state.isDisplayNameCheckFailed, tr("Display Name")));
         _displayName->setBusy(state.isDisplayNameChecking);
     }
 }
@@ -98,17 +98,17 @@ void SignUpForm::followCheckedFields(const SignUpState& state) {
 void SignUpForm::followLocalFields(const SignUpState& state) {
     const SignUpFormz& formz = state.formz;
     if (formz.firstName != _shown.formz.firstName)
-        _firstName->setError(nameError(formz.firstName, QStringLiteral("First Name")));
+        _firstName->setError(nameError(formz.firstName, tr("First Name")));
     if (formz.lastName != _shown.formz.lastName)
-        _lastName->setError(nameError(formz.lastName, QStringLiteral("Last Name")));
+        _lastName->setError(nameError(formz.lastName, tr("Last Name")));
     if (formz.password != _shown.formz.password) {
         const auto error = formz.password.displayError();
-        _password->setError(error ? message(*error, QStringLiteral("Password")) : std::nullopt);
+        _password->setError(error ? message(*error, tr("Password")) : std::nullopt);
     }
     // Equal while its text and purity are, so a password change alone leaves its error as it was.
     if (formz.confirmedPassword != _shown.formz.confirmedPassword) {
         const auto error = formz.confirmedPassword.displayError();
-        _passwordConfirm->setError(error ? std::optional(text(*error)) : std::nullopt);
+        _passwordConfirm->setError(error ? std::optional(shownValidationText(text(*error))) : std::nullopt);
     }
 }
 

@@ -13,12 +13,12 @@ namespace corvane {
 SignUpSuccessScreen::SignUpSuccessScreen(Router& router, QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(16);
-    auto* title = plainLabel(QStringLiteral("Sign up success!"), this);
+    auto* title = plainLabel(tr("Sign up success!"), this);
     QFont titleFont = title->font();
     titleFont.setPixelSize(22);
     title->setFont(titleFont);
-    auto* hint = plainLabel(QStringLiteral("Please check your email for confirmation."), this);
-    auto* goToLogin = new QPushButton(QStringLiteral("Go to Login"), this);
+    auto* hint = plainLabel(tr("Please check your email for confirmation."), this);
+    auto* goToLogin = new QPushButton(tr("Go to Login"), this);
     goToLogin->setObjectName(goToLoginButtonKey);
     goToLogin->setMinimumSize(160, 36);
     connect(goToLogin, &QPushButton::clicked, this, [&router] { router.go(LoginPageRoute::location); });

@@ -49,7 +49,7 @@ QCoro::Task<> VerifyEmailBloc::_onSubmitted() {
         co_await std::move(verifying);
     } catch (const VerifyEmailFailedException& refusal) {
         log().warning(QStringLiteral("Error verifying email: ") + describe(refusal));
-        emit(withStatus(state(), SubmissionStatus::failure, QStringLiteral("Failed to verify email")));
+        emit(withStatus(state(), SubmissionStatus::failure, QStringLiteral(QT_TRANSLATE_NOOP("Message", "Failed to verify email"))));
         co_return;
     } catch (const std::exception& failure) {
         log().shout(QStringLiteral("Error verifying email: ") + describe(failure));
@@ -69,7 +69,7 @@ Concurrency VerifyEmailBloc::concurrencyOf(const VerifyEmailEvent& event) const 
 std::optional<Message> VerifyEmailBloc::messageFor(const VerifyEmailState&, const VerifyEmailState& after) const {
     if (after.status != SubmissionStatus::failure)
         return std::nullopt;
-    return Message{after.errorMessage.value_or(QStringLiteral("Verification Failure"))};
+    return Message{after.errorMessage.value_or(QStringLiteral(QT_TRANSLATE_NOOP("Message", "Verification Failure")))};
 }
 
 } // namespace corvane

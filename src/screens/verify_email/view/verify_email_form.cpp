@@ -16,7 +16,7 @@ VerifyEmailForm::VerifyEmailForm(std::shared_ptr<VerifyEmailBloc> bloc, Router& 
     : QWidget(parent), _bloc(std::move(bloc)), _router(router), _shown(_bloc->state()) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(12);
-    _token = new TextField(QStringLiteral("Token"), tokenInputKey, this);
+    _token = new TextField(tr("Token"), tokenInputKey, this);
     layout->addWidget(_token);
     layout->addWidget(buttonRow(router));
     connect(_token->edit(), &QLineEdit::textChanged, this,
@@ -35,13 +35,13 @@ QWidget* VerifyEmailForm::buttonRow(Router& router) {
     auto* row = new QWidget(this);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 8, 0, 0);
-    _verifyButton = new BusyButton(QStringLiteral("Verify"), verifyButtonKey, progressIndicatorKey, row);
+    _verifyButton = new BusyButton(tr("Verify"), verifyButtonKey, progressIndicatorKey, row);
     _verifyButton->setButtonEnabled(false);
     connect(_verifyButton, &BusyButton::clicked, this, [this] { _bloc->add(verify_email_event::Submitted{}); });
     column->addWidget(_verifyButton);
     auto* links = new QHBoxLayout;
-    links->addWidget(linkButton(QStringLiteral("Sign In"), signInButtonKey, LoginPageRoute::location, router, row));
-    links->addWidget(linkButton(QStringLiteral("Sign Up"), signUpButtonKey, SignUpPageRoute::location, router, row));
+    links->addWidget(linkButton(tr("Sign In"), signInButtonKey, LoginPageRoute::location, router, row));
+    links->addWidget(linkButton(tr("Sign Up"), signUpButtonKey, SignUpPageRoute::location, router, row));
     column->addLayout(links);
     return row;
 }

@@ -1,0 +1,188 @@
+// Under a German locale every page, dialog and message reads in German: built once in English and
+// once with the catalogues installed, no text of a page is left as it was.
+#include "support/signed_in_fixture.h"
+#include "app/dashboard/view/dashboard_page.h"
+#include "app/translations.h"
+#include "platform/widgets/router.h"
+#include "platform/widgets/scaffold.h"
+#include "platform/widgets/update_dialog.h"
+#include "screens/account_settings/account_settings_page.h"
+#include "screens/account_settings/models/auth_session_texts.h"
+#include "screens/account_settings/view/change_password_dialog.h"
+#include "screens/account_settings/view/name_settings.h"
+#include "screens/common/confirm_dialog.h"
+#include "screens/common/models/name_input.h"
+#include "screens/login/login_page.h"
+#include "screens/sign_up/sign_up_page.h"
+#include "screens/sign_up/view/sign_up_success.h"
+#include "screens/verify_email/verify_email_page.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTranslator>
+
+using namespace corvane;
+using namespace corvane::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What the user reads of a widget tree: window titles, labels, buttons (by tooltip where they show
+// an icon), field error lines, and what screen readers read of the painted session rows.
+QStringList textsOn(const QWidget* root) {
+    QStringList texts;
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(root))
+            continue;
+        if (widget->isWindow() && !widget->windowTitle().isEmpty())
+            texts << widget->windowTitle();
+        if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->text().isEmpty())
+            texts << label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            texts << (button->toolTip().isEmpty() ? button->text() : button->toolTip());
+        else if (const auto* edit = qobject_cast<const QLineEdit*>(widget); edit && !edit->placeholderText().isEmpty())
+            texts << edit->placeholderText();
+    }
+    return texts;
+}
+
+class German : public SignedInFixture {
+public:
+    ~German() override {
+        router.reset();
+        pump(100ms);
+    }
+    QWidget* open(const QString& location, const std::function<QWidget*(AppContext)>& make) {
+        router = std::make_unique<Router>(
+            std::vector<Route>{{location, [this, make] { return make(AppContext{authRepository, userRepository, authenticationBloc, *router, AppPolicy{}}); }}},
+            location, nullptr);
+        router->view()->resize(900, 700);
+        router->view()->show();
+        router->start();
+        drain();
+        return router->view();
+    }
+
+    std::unique_ptr<Router> router;
+};
+
+struct Screen {
+    const char* name;
+    QString location;
+    std::function<QWidget*(AppContext)> make;
+    // Brings up what is read, and answers the widget to read: the page, or a dialog over it.
+    std::function<QWidget*(QWidget* view)> show;
+};
+
+QWidget* asIs(QWidget* view) { return view; }
+
+// Names and marks that read the same in every language.
+bool isNoWord(const QString& text) {
+    static const QStringList names{QStringLiteral("Corvane"), QStringLiteral("Quillet")};
+    return names.contains(text) || std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+template <typename Dialog>
+QWidget* dialogOver(QWidget* view) {
+    Dialog* dialog = nullptr;
+    waitUntil([&] { return (dialog = view->findChild<Dialog*>()) && dialog->isVisible(); });
+    return dialog;
+}
+
+// The catalogues the application installs at start-up, for the life of a test.
+class CataloguesInstalled {
+public:
+    CataloguesInstalled() { installTranslations(*QCoreApplication::instance()); }
+    ~CataloguesInstalled() {
+        for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
+    CataloguesInstalled(const CataloguesInstalled&) = delete;
+    CataloguesInstalled& operator=(const CataloguesInstalled&) = delete;
+};
+
+} // namespace
+
+TEST(GermanTexts, TimesMessagesAndFieldErrorsTakeTheirGermanAndPluralForms) {
+    const CataloguesInstalled catalogues;
+    const std::pair<QString, const char*> cases[] = {
+        {relativeTimeText(0ms), "jetzt"},
+        {relativeTimeText(-1min), "vor einer Minute"},
+        {relativeTimeText(-5min), "vor 5 Minuten"},
+        {relativeTimeText(-25h), "gestern"},
+        {relativeTimeText(2h + 1s), "in 2 Stunden"},
+        {relativeTimeText(-std::chrono::milliseconds(3LL * 365 * 24 * 3600 * 1000)), "vor 3 Jahren"},
+        {Message{QStringLiteral("%n sessions could not be signed out"), 4s, 3}.shownText(),
+         "3 Sitzungen konnten nicht abgemeldet werden"},
+        {Message{QStringLiteral("Invalid credentials")}.shownText(), "Ungültige Anmeldedaten"},
+        {Message{QStringLiteral("ClientException: Connection refused")}.shownText(), "ClientException: Connection refused"},
+        {message(NameInputError::empty, QStringLiteral("Vorname")), "Vorname darf nicht leer sein"},
+        {sessionTitle(SessionInfoResponse{}, true), "Unbekannt (aktuelle Sitzung)"},
+    };
+    for (const auto& [shown, german] : cases)
+        EXPECT_EQ(shown, QString::fromUtf8(german));
+}
+
+TEST_F(German, NoTextOfAnyScreenIsLeftInEnglish) {
+    signIn();
+    server.on("GET", "/auth/sessions", CannedResponse::json(200, "[]"));
+    const auto login = [](AppContext context) -> QWidget* { return new LoginPage(context); };
+    const auto signUp = [](AppContext context) -> QWidget* { return new SignUpPage(context); };
+    const auto verify = [](AppContext context) -> QWidget* { return new VerifyEmailPage(context); };
+    const auto dashboard = [](AppContext context) -> QWidget* { return new DashboardPage(context); };
+    const auto settings = [](AppContext context) -> QWidget* { return new AccountSettingsPage(context); };
+    const auto clickOn = [](const char* key) {
+        return [key](QWidget* view) {
+            QTest::mouseClick(view->findChild<QAbstractButton*>(QString::fromLatin1(key)), Qt::LeftButton);
+            drain();
+            return view;
+        };
+    };
+    const Screen screens[] = {
+        {"login", QStringLiteral("/login"), login, asIs},
+        {"sign-up", QStringLiteral("/sign-up"), signUp, asIs},
+        {"sign-up success", QStringLiteral("/sign-up"), signUp,
+         [](QWidget* view) -> QWidget* {
+             auto* success = view->findChild<SignUpSuccessScreen*>();
+             qobject_cast<QStackedWidget*>(success->parentWidget())->setCurrentWidget(success);
+             return success;
+         }},
+        {"verify email", QStringLiteral("/verify-email"), verify, asIs},
+        {"dashboard", QStringLiteral("/"), dashboard, asIs},
+        {"dashboard drawer", QStringLiteral("/"), dashboard, clickOn("openDrawerButton")},
+        {"account settings", QStringLiteral("/account-settings"), settings, asIs},
+        {"name editing", QStringLiteral("/account-settings"), settings, clickOn("nameSettings_edit_button")},
+        {"password dialog", QStringLiteral("/account-settings"), settings,
+         [&](QWidget* view) { return dialogOver<ChangePasswordDialog>(clickOn("securityCard_editPassword_button")(view)); }},
+        {"sign out the others", QStringLiteral("/account-settings"), settings,
+         [](QWidget* view) {
+             auto* button = view->findChild<QAbstractButton*>(QStringLiteral("securityCard_signOutOthers_button"));
+             button->setEnabled(true);
+             QTest::mouseClick(button, Qt::LeftButton);
+             return dialogOver<ConfirmDialog>(view);
+         }},
+    };
+    std::vector<QStringList> english;
+    for (const Screen& screen : screens) {
+        english.push_back(textsOn(screen.show(open(screen.location, screen.make))));
+        router.reset();
+    }
+    const CataloguesInstalled catalogues;
+    for (std::size_t i = 0; i < std::size(screens); ++i) {
+        const Screen& screen = screens[i];
+        const QStringList german = textsOn(screen.show(open(screen.location, screen.make)));
+        EXPECT_EQ(german.size(), english[i].size()) << screen.name;
+        for (const QString& text : german)
+            EXPECT_TRUE(!english[i].contains(text) || isNoWord(text))
+                << screen.name << ": \"" << text.toStdString() << "\" is still English";
+        router.reset();
+    }
+}
