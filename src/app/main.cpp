@@ -3,12 +3,14 @@
 #include "app/first_paint_exit.h"
 #include "app/single_instance.h"
 #include "app/translations.h"
+#include "platform/desktop_appearance.h"
 #include "platform/dot_env.h"
 #include "platform/widgets/icons.h"
 #include "platform/logging.h"
 #include "platform/secure_storage.h"
 #include "platform/system_proxy.h"
 #include "platform/update_checker.h"
+#include "platform/widgets/theme.h"
 #include "platform/widgets/update_dialog.h"
 
 #include <QApplication>
@@ -110,6 +112,10 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(applicationIcon());
     SystemProxyFactory::install();
     Icons::load();
+    DesktopAppearance appearance;
+    Theme::instance().apply(appearance.scheme());
+    QObject::connect(&appearance, &DesktopAppearance::schemeChanged, &Theme::instance(), &Theme::apply);
+    appearance.start();
 
     DotEnv env;
     UpdateChecker updateChecker(QVersionNumber::fromString(QApplication::applicationVersion()));

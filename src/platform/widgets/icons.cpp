@@ -1,10 +1,14 @@
 #include "platform/widgets/icons.h"
 
+#include "platform/widgets/theme.h"
+
 #include <QFontDatabase>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QResource>
+#include <algorithm>
 
 // Resource initialisers must be called from the global namespace.
 static void initIconResources() { Q_INIT_RESOURCE(icons); }
@@ -37,21 +41,62 @@ QString familyOf(Icons::Style style) {
     return families[style] = names.isEmpty() ? QString() : names.front();
 }
 
+// Draws the glyph anew for each size and pixel ratio asked, so that it stays sharp at any scale and
+// takes the colours of the scheme shown.
+class GlyphIconEngine : public QIconEngine {
+public:
+    GlyphIconEngine(Icons::Style style, char32_t codePoint, Icons::Tone tone) : _style(style), _codePoint(codePoint), _tone(tone) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        QFont font(familyOf(_style));
+        font.setWeight(_style == Icons::Style::solid ? QFont::Black : QFont::Normal);
+        // The glyphs fill about three quarters of their em square.
+        font.setPixelSize(std::max(1, rect.height() * 3 / 4));
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(colour(mode));
+        painter->drawText(rect, Qt::AlignCenter, QString::fromUcs4(&_codePoint, 1));
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // The size comes in device pixels, already multiplied by the scale.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        }
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new GlyphIconEngine(_style, _codePoint, _tone); }
+    QString key() const override { return QStringLiteral("corvane-glyph"); }
+
+private:
+    QColor colour(QIcon::Mode mode) const {
+        const Colours& colours = Theme::instance().colours();
+        QColor colour = _tone == Icons::Tone::onBrand ? colours.onBrand : _tone == Icons::Tone::danger ? colours.danger : colours.glyph;
+        if (mode == QIcon::Disabled)
+            colour.setAlphaF(0.4);
+        return colour;
+    }
+
+    Icons::Style _style;
+    char32_t _codePoint;
+    Icons::Tone _tone;
+};
+
 } // namespace
 
 void Icons::load() { initIconResources(); }
 
-QIcon Icons::icon(Style style, char32_t codePoint, QColor color) {
-    QFont font(familyOf(style));
-    font.setWeight(style == Style::solid ? QFont::Black : QFont::Normal);
-    font.setPixelSize(48);
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromUcs4(&codePoint, 1));
-    return QIcon(pixmap);
-}
+QIcon Icons::icon(Style style, char32_t codePoint, Tone tone) { return QIcon(new GlyphIconEngine(style, codePoint, tone)); }
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 #include "platform/widgets/icons.h"
 #include "platform/widgets/plain_label.h"
 #include "platform/widgets/snack_bar.h"
+#include "platform/widgets/theme.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     titleBar->setObjectName(QStringLiteral("titleBar"));
     titleBar->setAutoFillBackground(true);
     titleBar->setMinimumHeight(48);
-    colour(titleBar, QColor(0x19, 0x76, 0xd2), Qt::white);
+    Theme::follow(titleBar, [titleBar](const Colours& colours) { colour(titleBar, colours.brand, colours.onBrand); });
     _titleBar = new QHBoxLayout(titleBar);
     _titleBar->setContentsMargins(8, 6, 8, 6);
     auto* titleLabel = plainLabel(title, titleBar);
@@ -77,7 +78,7 @@ void Scaffold::setDrawer(QWidget* drawer) {
     drawer->hide();
     auto* menu = new QToolButton(this);
     menu->setObjectName(openDrawerButtonKey);
-    menu->setIcon(Icons::icon(Icons::Style::solid, 0xf0c9, Qt::white));
+    menu->setIcon(Icons::icon(Icons::Style::solid, 0xf0c9, Icons::Tone::onBrand));
     menu->setIconSize(QSize(22, 22));
     menu->setToolTip(tr("Open navigation menu"));
     menu->setAccessibleName(tr("Open navigation menu"));

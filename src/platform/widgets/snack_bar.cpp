@@ -1,6 +1,7 @@
 #include "platform/widgets/snack_bar.h"
 
 #include "platform/widgets/spoken_message.h"
+#include "platform/widgets/theme.h"
 
 #include <QEvent>
 
@@ -12,10 +13,12 @@ SnackBar::SnackBar(QWidget* window) : QLabel(window) {
     setTextFormat(Qt::PlainText);
     speakWhenShown(this);
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
-    colours.setColor(QPalette::WindowText, Qt::white);
-    setPalette(colours);
+    Theme::follow(this, [this](const Colours& colours) {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, colours.messageBackground);
+        palette.setColor(QPalette::WindowText, colours.messageText);
+        setPalette(palette);
+    });
     setContentsMargins(16, 12, 16, 12);
     hide();
     _timer.setSingleShot(true);

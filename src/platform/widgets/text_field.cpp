@@ -3,7 +3,9 @@
 #include "platform/widgets/circular_progress_indicator.h"
 #include "platform/widgets/plain_label.h"
 #include "platform/widgets/spoken_message.h"
+#include "platform/widgets/theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,12 +31,15 @@ TextField::TextField(const QString& label, const QString& controlKey, QWidget* p
     caption->setBuddy(_edit);
     _error = plainLabel({}, this);
     _error->setObjectName(errorKeyOf(controlKey));
-    QPalette errorColours = _error->palette();
-    errorColours.setColor(QPalette::WindowText, QColor(0xc6, 0x28, 0x28));
-    _error->setPalette(errorColours);
+    Theme::follow(_error, [error = _error](const Colours& colours) {
+        QPalette palette = error->palette();
+        palette.setColor(QPalette::WindowText, colours.error);
+        error->setPalette(palette);
+    });
     _error->setWordWrap(true);
     _error->hide();
     speakWhenShown(_error);
+    connect(&Theme::instance(), &Theme::changed, this, &TextField::showWhetherReadOnly);
     layout->addWidget(caption);
     layout->addWidget(_edit);
     layout->addWidget(_error);
@@ -43,8 +48,13 @@ TextField::TextField(const QString& label, const QString& controlKey, QWidget* p
 
 void TextField::setReadOnly(bool readOnly) {
     _edit->setReadOnly(readOnly);
+    showWhetherReadOnly();
+}
+
+void TextField::showWhetherReadOnly() {
     QPalette colours = _edit->palette();
-    colours.setColor(QPalette::Base, palette().color(readOnly ? QPalette::Window : QPalette::Base));
+    const QPalette& scheme = QApplication::palette();
+    colours.setColor(QPalette::Base, scheme.color(_edit->isReadOnly() ? QPalette::Window : QPalette::Base));
     _edit->setPalette(colours);
 }
 

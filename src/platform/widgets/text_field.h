@@ -34,6 +34,7 @@ protected:
 
 private:
     void placeProgress();
+    void showWhetherReadOnly();
 
     QLineEdit* _edit;
     QLabel* _error;

@@ -5,8 +5,10 @@
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/shortcut.h"
+#include "platform/widgets/theme.h"
 #include "screens/common/routes.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,7 +29,7 @@ QPushButton* drawerEntry(const QString& title, const QString& objectName, QWidge
 SignedInPage::SignedInPage(const QString& title, const QString& objectName, const QString& drawerHeader,
                            DashboardEntry dashboardEntry, std::shared_ptr<AuthenticationBloc> authenticationBloc, Router& router, QWidget* parent)
     : FormPage(title, objectName, parent), _authenticationBloc(std::move(authenticationBloc)) {
-    QToolButton* settings = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf013, Qt::white),
+    QToolButton* settings = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf013, Icons::Tone::onBrand),
                                                  tr("Account settings"), settingsButtonKey);
     giveShortcut(settings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
     // On the settings page itself it stays: going there again would drop what is being edited.
@@ -35,7 +37,7 @@ SignedInPage::SignedInPage(const QString& title, const QString& objectName, cons
         if (router.location() != AccountSettingsPageRoute::location)
             router.go(AccountSettingsPageRoute::location);
     });
-    QToolButton* logout = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf2f5, Qt::white),
+    QToolButton* logout = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf2f5, Icons::Tone::onBrand),
                                                tr("Sign out"), logoutButtonKey);
     giveShortcut(logout, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     connect(logout, &QToolButton::clicked, this, [this] { _authenticationBloc->add(LogoutRequested{}); });
@@ -46,13 +48,19 @@ QWidget* SignedInPage::buildDrawer(const QString& header, DashboardEntry dashboa
     auto* drawer = new QWidget;
     drawer->setObjectName(QStringLiteral("drawer"));
     drawer->setAttribute(Qt::WA_StyledBackground);
-    drawer->setStyleSheet(QStringLiteral("#drawer { background: white; border-right: 1px solid #bdbdbd; }"));
+    Theme::follow(drawer, [drawer](const Colours& colours) {
+        drawer->setStyleSheet(QStringLiteral("#drawer { background: %1; border-right: 1px solid %2; }")
+                                  .arg(QApplication::palette().color(QPalette::Base).name(), colours.outline.name()));
+    });
     auto* layout = new QVBoxLayout(drawer);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* headerLabel = plainLabel(header, drawer);
     headerLabel->setObjectName(QStringLiteral("drawerHeader"));
-    headerLabel->setStyleSheet(QStringLiteral("background: #2196f3; color: white; font-size: 22px; padding: 48px 16px 16px 16px;"));
+    Theme::follow(headerLabel, [headerLabel](const Colours& colours) {
+        headerLabel->setStyleSheet(QStringLiteral("background: %1; color: %2; font-size: 22px; padding: 48px 16px 16px 16px;")
+                                       .arg(colours.brand.name(), colours.onBrand.name()));
+    });
     layout->addWidget(headerLabel);
     QPushButton* dashboard = drawerEntry(tr("Dashboard"), drawerDashboardKey, drawer);
     connect(dashboard, &QPushButton::clicked, this, [this, dashboardEntry, &router] {

@@ -1,5 +1,6 @@
 #include "screens/account_settings/view/auth_session_card.h"
 
+#include "platform/widgets/theme.h"
 #include "screens/account_settings/models/auth_session_list_model.h"
 
 #include <QMouseEvent>
@@ -16,7 +17,14 @@ constexpr int deleteButtonSize = 32;
 
 } // namespace
 
-AuthSessionCard::AuthSessionCard(QObject* parent) : QStyledItemDelegate(parent) {}
+AuthSessionCard::AuthSessionCard(QObject* parent) : QStyledItemDelegate(parent) {
+    // Drawn in the colours of the scheme shown: a change of scheme redraws them.
+    connect(&Theme::instance(), &Theme::changed, this, [this] {
+        _icons.clear();
+        _deleteIcon = QPixmap();
+        _backgrounds = {};
+    });
+}
 
 QSize AuthSessionCard::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {320, rowHeight}; }
 
@@ -50,7 +58,7 @@ const QPixmap& AuthSessionCard::backgroundFor(const QStyleOptionViewItem& option
     QPainterPath outline;
     outline.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     painter.fillPath(outline, option.palette.base());
-    painter.setPen(QPen(focused ? option.palette.highlight().color() : QColor(0xdd, 0xdd, 0xdd), focused ? 2 : 1));
+    painter.setPen(QPen(focused ? option.palette.highlight().color() : Theme::instance().colours().outline, focused ? 2 : 1));
     painter.drawPath(outline);
     return background;
 }
@@ -65,7 +73,7 @@ void AuthSessionCard::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawPixmap(iconRect.topLeft(), pixmapFor(index.data(AuthSessionListModel::BrowserIconRole).value<BrowserIcon>(), pixelRatio));
     const QRect deleteRect = deleteButtonRect(option.rect);
     if (_deleteIcon.isNull() || _deleteIcon.devicePixelRatio() != pixelRatio)
-        _deleteIcon = Icons::icon(Icons::Style::solid, 0xf2ed, QColor(0xc6, 0x28, 0x28)).pixmap(deleteRect.size() - QSize(12, 12), pixelRatio);
+        _deleteIcon = Icons::icon(Icons::Style::solid, 0xf2ed, Icons::Tone::danger).pixmap(deleteRect.size() - QSize(12, 12), pixelRatio);
     painter->drawPixmap(deleteRect.topLeft() + QPoint(6, 6), _deleteIcon);
 
     painter->setPen(option.palette.text().color());
