@@ -129,6 +129,13 @@ json newAccount(const std::string& email, const std::string& username) {
 
 } // namespace
 
+// AddressSanitizer holds freed memory back (its quarantine), so there a peak tells nothing.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool peakTellsWhatWasKept = false;
+#else
+constexpr bool peakTellsWhatWasKept = true;
+#endif
+
 // However the length of a body is told, the server stops reading it at the cap: 20 MB sent to it
 // leave its memory as it was.
 TEST_F(DevserverLimits, BodiesPastTheCapAre413AndNotReadWhole) {
@@ -163,7 +170,9 @@ TEST_F(DevserverLimits, BodiesPastTheCapAre413AndNotReadWhole) {
         }
         EXPECT_EQ(connection.status(), c.status);
     }
-    EXPECT_LT(peakMemoryKiB(_server->pid()) - before, 8 * 1024) << "the server kept what it was sent";
+    if (peakTellsWhatWasKept) {
+        EXPECT_LT(peakMemoryKiB(_server->pid()) - before, 8 * 1024) << "the server kept what it was sent";
+    }
     EXPECT_EQ(statusOf(postLogin(vetEmail, vetPassword)), 200) << "the server stopped answering";
 }
 
