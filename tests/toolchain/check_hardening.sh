@@ -10,9 +10,14 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 for program in "$@"; do
   hardening-check --nocfprotection "$program"
   readelf -lW "$program" | grep -q 'GNU_STACK.* RW ' || fail "$program has an executable stack"
-  producers=$(readelf --debug-dump=info "$program" 2>/dev/null | grep 'DW_AT_producer.*GNU C' || true)
-  if grep -v -- '-fstack-clash-protection' <<<"$producers" | grep -q .; then
-    fail "$program has compile units without stack clash protection"
-  fi
+  # The compiler's own sanitizer start-up code, linked into a sanitized build, is not the project's.
+  unprotected=$(readelf --debug-dump=info "$program" 2>/dev/null | awk '
+    /DW_TAG_compile_unit/ { unit = 1; producer = ""; next }
+    unit && /DW_AT_producer.*GNU C/ { producer = $0 }
+    unit && /DW_AT_name/ {
+      if (producer != "" && producer !~ /-fstack-clash-protection/ && $0 !~ /\/libsanitizer\//) print $NF
+      unit = 0
+    }')
+  [[ -z $unprotected ]] || fail "$program has compile units without stack clash protection: $unprotected"
   echo "$program: hardened"
 done
