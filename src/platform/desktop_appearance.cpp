@@ -18,7 +18,7 @@ const QString colourSchemeKey = QStringLiteral("color-scheme");
 
 // Older portals answer Read with the value wrapped once more.
 std::optional<uint> portalValue(QVariant value) {
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+    while (value.userType() == qMetaTypeId<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
     bool isNumber = false;
     const uint number = value.toUInt(&isNumber);

@@ -1,6 +1,6 @@
 // Every title, label, button and dialog text of registration, verification and account settings,
 // read off the built screens by object name ("" for an unnamed label).
-#include "support/signed_in_fixture.h"
+#include "support/page_fixture.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/text_field.h"
@@ -28,69 +28,26 @@ using namespace corvane::test;
 
 namespace {
 
-using Texts = QList<std::pair<QString, QString>>;
-
-// What the user reads: labels, and buttons by their text or, for icon buttons, their tooltip.
-Texts textsOn(const QWidget* root) {
-    Texts texts;
-    if (root->isWindow() && !root->windowTitle().isEmpty())
-        texts.append({QStringLiteral("windowTitle"), root->windowTitle()});
-    for (const QWidget* widget : root->findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(root))
-            continue;
-        if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->text().isEmpty())
-            texts.append({label->objectName(), label->text()});
-        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            texts.append({button->objectName(), button->toolTip().isEmpty() ? button->text() : button->toolTip()});
-    }
-    std::sort(texts.begin(), texts.end());
-    return texts;
-}
-
-Texts sorted(Texts texts) {
-    std::sort(texts.begin(), texts.end());
-    return texts;
-}
-
-std::string shown(const Texts& texts) {
+std::string shown(const ShownTexts& texts) {
     QStringList lines;
     for (const auto& [name, text] : texts)
         lines << QStringLiteral("{\"%1\", \"%2\"}").arg(name, text);
     return lines.join(QStringLiteral(",\n")).toStdString();
 }
 
-class StaticTexts : public SignedInFixture {
+class StaticTexts : public PageFixture {
 public:
-    ~StaticTexts() override {
-        router.reset();
-        pump(std::chrono::milliseconds(100));
-    }
-    QWidget* open(const QString& location, std::function<QWidget*(AppContext)> make) {
-        router = std::make_unique<Router>(
-            std::vector<Route>{{location, [this, make] { return make(AppContext{authRepository, userRepository, authenticationBloc, *router, AppPolicy{}}); }}},
-            location, nullptr);
-        router->view()->resize(900, 700);
-        router->view()->show();
-        QApplication::setActiveWindow(router->view());
-        router->start();
-        drain();
-        return router->view();
-    }
     template <typename Dialog>
     Dialog* waitForDialog() {
-        Dialog* dialog = nullptr;
-        EXPECT_TRUE(waitUntil([&] { return (dialog = router->view()->findChild<Dialog*>()) && dialog->isVisible(); }));
-        return dialog;
+        return dialogOver<Dialog>(router->view());
     }
-
-    std::unique_ptr<Router> router;
 };
 
 } // namespace
 
 TEST_F(StaticTexts, RegistrationForm) {
     const QWidget* view = open(QStringLiteral("/sign-up"), [](AppContext context) -> QWidget* { return new SignUpPage(context); });
-    const Texts expected{
+    const ShownTexts expected{
         {"title", "Sign Up"},
         {"", "Email"},
         {"", "Display Name"},
@@ -101,7 +58,7 @@ TEST_F(StaticTexts, RegistrationForm) {
         {SignUpForm::signUpButtonKey, "Sign Up"},
         {SignUpForm::loginButtonKey, "Login"},
     };
-    EXPECT_EQ(textsOn(view), sorted(expected)) << shown(textsOn(view));
+    EXPECT_EQ(shownTexts(view), sorted(expected)) << shown(shownTexts(view));
 }
 
 // The display name may be 50 characters long and no more, on the registration form and on the name
@@ -160,25 +117,25 @@ TEST_F(StaticTexts, RegistrationSuccess) {
         const auto* goToLogin = view->findChild<QWidget*>(QStringLiteral("signUpSuccess_goToLogin_raisedButton"));
         return goToLogin && goToLogin->isVisibleTo(view);
     }));
-    const Texts expected{
+    const ShownTexts expected{
         {"title", "Sign Up"},
         {"", "Sign up success!"},
         {"", "Please check your email for confirmation."},
         {"signUpSuccess_goToLogin_raisedButton", "Go to Login"},
     };
-    EXPECT_EQ(textsOn(view), sorted(expected)) << shown(textsOn(view));
+    EXPECT_EQ(shownTexts(view), sorted(expected)) << shown(shownTexts(view));
 }
 
 TEST_F(StaticTexts, Verification) {
     QWidget* view = open(QStringLiteral("/verify-email"), [](AppContext context) -> QWidget* { return new VerifyEmailPage(context); });
-    const Texts expected{
+    const ShownTexts expected{
         {"title", "Verify Email"},
         {"", "Token"},
         {"verifyEmailForm_verifyElevatedButton", "Verify"},
         {"verifyEmailForm_signIn_textButton", "Sign In"},
         {"verifyEmailForm_signUp_textButton", "Sign Up"},
     };
-    EXPECT_EQ(textsOn(view), sorted(expected)) << shown(textsOn(view));
+    EXPECT_EQ(shownTexts(view), sorted(expected)) << shown(shownTexts(view));
     auto* token = view->findChild<QLineEdit*>("verifyEmailForm_tokenInput_textField");
     typeInto(token, QStringLiteral("t"));
     QTest::keyClick(token, Qt::Key_Backspace);
@@ -195,7 +152,7 @@ TEST_F(StaticTexts, AccountSettingsAndItsDialogs) {
     QWidget* view = open(QStringLiteral("/account-settings"), [](AppContext context) -> QWidget* { return new AccountSettingsPage(context); });
     auto* list = view->findChild<QListView*>(AuthSessionList::listKey);
     ASSERT_TRUE(waitUntil([&] { return list->isVisibleTo(view) && list->model()->rowCount() == 2; }));
-    const Texts page{
+    const ShownTexts page{
         {"title", "Quillet - Account Settings"},
         {"openDrawerButton", "Open navigation menu"},
         {"settingsButton", "Account settings (Ctrl+,)"},
@@ -215,11 +172,11 @@ TEST_F(StaticTexts, AccountSettingsAndItsDialogs) {
         {"securityCard_signOutOthers_button", "Sign out all other sessions"},
         {"securityCard_refreshSessions_button", "Refresh sessions (F5)"},
     };
-    EXPECT_EQ(textsOn(view), sorted(page)) << shown(textsOn(view));
+    EXPECT_EQ(shownTexts(view), sorted(page)) << shown(shownTexts(view));
 
     QTest::mouseClick(view->findChild<QToolButton*>(Scaffold::openDrawerButtonKey), Qt::LeftButton);
-    const Texts drawer{{"drawerHeader", "Quillet"}, {"drawerDashboard", "Dashboard"}, {"drawerNotYetImplemented", "Not Yet implemented"}};
-    const Texts withDrawer = textsOn(view);
+    const ShownTexts drawer{{"drawerHeader", "Quillet"}, {"drawerDashboard", "Dashboard"}, {"drawerNotYetImplemented", "Not Yet implemented"}};
+    const ShownTexts withDrawer = shownTexts(view);
     for (const auto& entry : drawer)
         EXPECT_TRUE(withDrawer.contains(entry)) << entry.second.toStdString() << "\n" << shown(withDrawer);
     QTest::keyClick(view, Qt::Key_Escape);
@@ -227,7 +184,7 @@ TEST_F(StaticTexts, AccountSettingsAndItsDialogs) {
     struct Dialog {
         const char* name;
         std::function<void()> open;
-        Texts texts;
+        ShownTexts texts;
     };
     const Dialog dialogs[] = {
         {"save names",
@@ -276,7 +233,7 @@ TEST_F(StaticTexts, AccountSettingsAndItsDialogs) {
         dialog.open();
         ConfirmDialog* question = waitForDialog<ConfirmDialog>();
         ASSERT_NE(question, nullptr) << dialog.name;
-        EXPECT_EQ(textsOn(question), sorted(dialog.texts)) << dialog.name << "\n" << shown(textsOn(question));
+        EXPECT_EQ(shownTexts(question), sorted(dialog.texts)) << dialog.name << "\n" << shown(shownTexts(question));
         QTest::keyClick(question, Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return !router->view()->findChild<ConfirmDialog*>(); })) << dialog.name;
     }
@@ -284,7 +241,7 @@ TEST_F(StaticTexts, AccountSettingsAndItsDialogs) {
     QTest::mouseClick(view->findChild<QWidget*>(SecuritySettingsCard::editPasswordButtonKey), Qt::LeftButton);
     auto* passwordDialog = waitForDialog<ChangePasswordDialog>();
     ASSERT_NE(passwordDialog, nullptr);
-    const Texts password{
+    const ShownTexts password{
         {"windowTitle", "Change Password"},
         {"", "Change Password"},
         {"", "Current Password"},
@@ -293,6 +250,6 @@ TEST_F(StaticTexts, AccountSettingsAndItsDialogs) {
         {ChangePasswordDialog::cancelButtonKey, "Cancel"},
         {ChangePasswordDialog::saveButtonKey, "Save"},
     };
-    EXPECT_EQ(textsOn(passwordDialog), sorted(password)) << shown(textsOn(passwordDialog));
+    EXPECT_EQ(shownTexts(passwordDialog), sorted(password)) << shown(shownTexts(passwordDialog));
     QTest::keyClick(passwordDialog, Qt::Key_Escape);
 }

@@ -1,6 +1,6 @@
 // Under a German locale every page, dialog and message reads in German: built once in English and
 // once with the catalogues installed, no text of a page is left as it was.
-#include "support/signed_in_fixture.h"
+#include "support/page_fixture.h"
 #include "app/dashboard/view/dashboard_page.h"
 #include "app/translations.h"
 #include "platform/widgets/router.h"
@@ -33,44 +33,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// What the user reads of a widget tree: window titles, labels, buttons (by tooltip where they show
-// an icon), field error lines, and what screen readers read of the painted session rows.
+// The texts alone, without the names of the widgets that show them.
 QStringList textsOn(const QWidget* root) {
     QStringList texts;
-    for (const QWidget* widget : root->findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(root))
-            continue;
-        if (widget->isWindow() && !widget->windowTitle().isEmpty())
-            texts << widget->windowTitle();
-        if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->text().isEmpty())
-            texts << label->text();
-        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            texts << (button->toolTip().isEmpty() ? button->text() : button->toolTip());
-        else if (const auto* edit = qobject_cast<const QLineEdit*>(widget); edit && !edit->placeholderText().isEmpty())
-            texts << edit->placeholderText();
-    }
+    for (const auto& [name, text] : shownTexts(root))
+        texts << text;
     return texts;
 }
 
-class German : public SignedInFixture {
-public:
-    ~German() override {
-        router.reset();
-        pump(100ms);
-    }
-    QWidget* open(const QString& location, const std::function<QWidget*(AppContext)>& make) {
-        router = std::make_unique<Router>(
-            std::vector<Route>{{location, [this, make] { return make(AppContext{authRepository, userRepository, authenticationBloc, *router, AppPolicy{}}); }}},
-            location, nullptr);
-        router->view()->resize(900, 700);
-        router->view()->show();
-        router->start();
-        drain();
-        return router->view();
-    }
-
-    std::unique_ptr<Router> router;
-};
+class German : public PageFixture {};
 
 struct Screen {
     const char* name;
@@ -88,12 +59,6 @@ bool isNoWord(const QString& text) {
     return names.contains(text) || std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
 }
 
-template <typename Dialog>
-QWidget* dialogOver(QWidget* view) {
-    Dialog* dialog = nullptr;
-    waitUntil([&] { return (dialog = view->findChild<Dialog*>()) && dialog->isVisible(); });
-    return dialog;
-}
 
 // The catalogues the application installs at start-up, for the life of a test.
 class CataloguesInstalled {

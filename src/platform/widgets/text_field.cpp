@@ -39,7 +39,7 @@ TextField::TextField(const QString& label, const QString& controlKey, QWidget* p
     _error->setWordWrap(true);
     _error->hide();
     speakWhenShown(_error);
-    connect(&Theme::instance(), &Theme::changed, this, &TextField::showWhetherReadOnly);
+    Theme::follow(_edit, [this](const Colours&) { showWhetherReadOnly(); });
     layout->addWidget(caption);
     layout->addWidget(_edit);
     layout->addWidget(_error);

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace corvane {
 
@@ -68,13 +69,11 @@ double Theme::contrast(const QColor& a, const QColor& b) {
 }
 
 void Theme::apply(ColourScheme scheme) {
-    const bool first = !_desktopPalette;
-    if (scheme == _scheme && !first)
+    if (_desktopPalette && scheme == _scheme)
         return;
-    if (first)
+    if (!_desktopPalette)
         _desktopPalette = QApplication::palette();
-    const bool changes = scheme != _scheme;
-    _scheme = scheme;
+    const bool changes = std::exchange(_scheme, scheme) != scheme;
     QApplication::setPalette(scheme == ColourScheme::dark ? darkPalette() : lightPalette(*_desktopPalette));
     if (changes)
         Q_EMIT changed();
