@@ -16,24 +16,29 @@ const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Setting
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString colourSchemeKey = QStringLiteral("color-scheme");
 
-// Older portals answer Read with the value wrapped once more.
+// Older portals answer Read with the value wrapped once more. Anything but the unsigned number the
+// portal documents is no answer.
 std::optional<uint> portalValue(QVariant value) {
     while (value.userType() == qMetaTypeId<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
-    bool isNumber = false;
-    const uint number = value.toUInt(&isNumber);
-    return isNumber ? std::optional(number) : std::nullopt;
+    return value.userType() == QMetaType::UInt ? std::optional(value.toUInt()) : std::nullopt;
 }
 
-QCoro::Task<std::optional<uint>> read(const QString& method) {
+struct PortalAnswer {
+    std::optional<uint> value;
+    // An older portal, without the method asked: worth asking the older one.
+    bool methodUnknown = false;
+};
+
+QCoro::Task<PortalAnswer> read(const QString& method) {
     QDBusMessage message = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method);
     message << appearanceGroup << colourSchemeKey;
     const QDBusPendingCall pending =
         QDBusConnection::sessionBus().asyncCall(message, static_cast<int>(DesktopAppearance::answerDeadline.count()));
     const QDBusMessage reply = co_await pending;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        co_return std::nullopt;
-    co_return portalValue(reply.arguments().front());
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        co_return PortalAnswer{std::nullopt, reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")};
+    co_return PortalAnswer{reply.arguments().isEmpty() ? std::nullopt : portalValue(reply.arguments().front())};
 }
 
 } // namespace
@@ -48,17 +53,17 @@ QCoro::Task<> DesktopAppearance::start() {
     const QPointer<DesktopAppearance> self = this;
     QDBusConnection::sessionBus().connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                                           SLOT(settingChanged(QString, QString, QDBusVariant)));
-    std::optional<uint> value = co_await read(QStringLiteral("ReadOne"));
+    PortalAnswer answer = co_await read(QStringLiteral("ReadOne"));
     if (!self)
         co_return;
-    if (!value)
-        value = co_await read(QStringLiteral("Read"));
+    if (answer.methodUnknown)
+        answer = co_await read(QStringLiteral("Read"));
     if (!self)
         co_return;
-    if (value)
-        take(fromPortalValue(*value));
+    if (answer.value)
+        take(fromPortalValue(*answer.value));
     else
-        _log.fine(QStringLiteral("No desktop portal answered; colour scheme from the fallback"));
+        _log.fine(QStringLiteral("No usable answer from a desktop portal; colour scheme from the fallback"));
 }
 
 void DesktopAppearance::settingChanged(const QString& group, const QString& key, const QDBusVariant& value) {

@@ -23,44 +23,54 @@ namespace {
 
 const char* const portalName = "org.freedesktop.portal.Desktop";
 
-// A desktop portal on this test's own session bus, answering the appearance setting as told.
+// A desktop portal on this test's own session bus, answering the appearance setting as told. It has a
+// connection of its own: calls within one connection never pass the bus, nor its time-outs.
 class FakePortal : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
-    FakePortal(uint value, bool readOneKnown) : _value(value), _readOneKnown(readOneKnown) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
-        EXPECT_TRUE(bus.registerService(QString::fromLatin1(portalName))) << "another process owns the portal's name";
+    // A current portal has ReadOne; an older one only Read, wrapping the value once more; a silent
+    // one never answers.
+    enum class Kind { current, older, silent };
+
+    FakePortal(QVariant answer, Kind kind) : _answer(std::move(answer)), _kind(kind) {
+        _bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
+        EXPECT_TRUE(_bus.registerService(QString::fromLatin1(portalName))) << "another process owns the portal's name";
     }
     ~FakePortal() override {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.unregisterService(QString::fromLatin1(portalName));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+        _bus.unregisterService(QString::fromLatin1(portalName));
+        _bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+        QDBusConnection::disconnectFromBus(connectionName);
     }
-    void change(uint value) {
-        _value = value;
-        Q_EMIT SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), QDBusVariant(value));
+    void change(const QVariant& answer) {
+        _answer = answer;
+        Q_EMIT SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), QDBusVariant(answer));
     }
 
 public Q_SLOTS:
     QDBusVariant ReadOne(const QString& group, const QString& key, const QDBusMessage& message) {
-        if (!_readOneKnown || group != QStringLiteral("org.freedesktop.appearance") || key != QStringLiteral("color-scheme")) {
+        if (_kind != Kind::current || group != QStringLiteral("org.freedesktop.appearance") || key != QStringLiteral("color-scheme")) {
             message.setDelayedReply(true);
-            QDBusConnection::sessionBus().send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no ReadOne")));
+            if (_kind == Kind::older)
+                _bus.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no ReadOne")));
             return {};
         }
-        return QDBusVariant(_value);
+        return QDBusVariant(_answer);
     }
-    // Older portals wrap the value once more.
-    QDBusVariant Read(const QString&, const QString&) { return QDBusVariant(QVariant::fromValue(QDBusVariant(_value))); }
+    QDBusVariant Read(const QString&, const QString&, const QDBusMessage& message) {
+        if (_kind == Kind::silent)
+            message.setDelayedReply(true);
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(_answer)));
+    }
 
 Q_SIGNALS:
     void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
-    uint _value;
-    bool _readOneKnown;
+    static inline const QString connectionName = QStringLiteral("fakePortal");
+    QDBusConnection _bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+    QVariant _answer;
+    Kind _kind;
 };
 
 // Parameters, not a lambda's captures: the coroutine outlives the statement that starts it.
@@ -79,41 +89,46 @@ ColourScheme schemeAfterStart(DesktopAppearance& appearance) {
 } // namespace
 
 TEST(DesktopAppearanceReading, FollowsThePortalLiveAndFallsBackWithoutOne) {
+    using Kind = FakePortal::Kind;
     struct Case {
         const char* name;
-        std::optional<uint> portalValue;
-        bool readOneKnown;
+        std::optional<QVariant> portalAnswer;
+        Kind kind;
         const char* gtkTheme;
         ColourScheme expected;
     };
     const Case cases[] = {
-        {"portal prefers dark", 1, true, "", ColourScheme::dark},
-        {"portal has no preference", 0, true, "Adwaita:dark", ColourScheme::light},
-        {"portal prefers light", 2, true, "", ColourScheme::light},
-        {"older portal, value wrapped twice", 1, false, "", ColourScheme::dark},
-        {"no portal, a dark GTK theme", std::nullopt, true, "Adwaita:dark", ColourScheme::dark},
-        {"no portal, nothing said", std::nullopt, true, "", ColourScheme::light},
+        {"portal prefers dark", QVariant(1u), Kind::current, "", ColourScheme::dark},
+        {"portal has no preference", QVariant(0u), Kind::current, "Adwaita:dark", ColourScheme::light},
+        {"portal prefers light", QVariant(2u), Kind::current, "", ColourScheme::light},
+        {"older portal, value wrapped twice", QVariant(1u), Kind::older, "", ColourScheme::dark},
+        {"portal answers an unknown number", QVariant(7u), Kind::current, "Adwaita:dark", ColourScheme::light},
+        {"portal answers a text, kept to the fallback", QVariant(QStringLiteral("1")), Kind::current, "", ColourScheme::light},
+        {"portal never answers, kept to the fallback", QVariant(1u), Kind::silent, "", ColourScheme::light},
+        {"no portal, a dark GTK theme", std::nullopt, Kind::current, "Adwaita:dark", ColourScheme::dark},
+        {"no portal, nothing said", std::nullopt, Kind::current, "", ColourScheme::light},
     };
     for (const Case& c : cases) {
         qputenv("GTK_THEME", c.gtkTheme);
         std::unique_ptr<FakePortal> portal;
-        if (c.portalValue)
-            portal = std::make_unique<FakePortal>(*c.portalValue, c.readOneKnown);
+        if (c.portalAnswer)
+            portal = std::make_unique<FakePortal>(*c.portalAnswer, c.kind);
         DesktopAppearance appearance;
         EXPECT_EQ(schemeAfterStart(appearance), c.expected) << c.name;
     }
     qunsetenv("GTK_THEME");
 
     // One test, not two: tests run in parallel on one session bus, where only one can own the portal's name.
-    FakePortal portal(2, true);
+    FakePortal portal(QVariant(2u), Kind::current);
     DesktopAppearance appearance;
     ASSERT_EQ(schemeAfterStart(appearance), ColourScheme::light);
     std::vector<ColourScheme> told;
     QObject::connect(&appearance, &DesktopAppearance::schemeChanged, [&](ColourScheme scheme) { told.push_back(scheme); });
-    portal.change(1);
+    portal.change(QVariant(1u));
     EXPECT_TRUE(waitUntil([&] { return appearance.scheme() == ColourScheme::dark; }));
-    portal.change(1);
-    portal.change(0);
+    portal.change(QVariant(1u));
+    portal.change(QVariant(QStringLiteral("light")));
+    portal.change(QVariant(0u));
     EXPECT_TRUE(waitUntil([&] { return appearance.scheme() == ColourScheme::light; }));
     EXPECT_EQ(told, (std::vector<ColourScheme>{ColourScheme::dark, ColourScheme::light}));
 }
