@@ -10,7 +10,8 @@ namespace corvane {
 
 using namespace authentication_state;
 
-App::App(const DotEnv& env, QString storageService) : _env(env), _storageService(std::move(storageService)) {}
+App::App(const DotEnv& env, QString storageService, TransferLimits limits)
+    : _env(env), _storageService(std::move(storageService)), _limits(limits) {}
 
 // The window comes back where it was left.
 App::~App() {
@@ -23,14 +24,15 @@ AuthenticationRepository& App::authenticationRepository() {
     if (!_authenticationRepository)
         _authenticationRepository =
             std::make_unique<AuthenticationRepository>(_env.requireAddress(QStringLiteral("AUTH_API_URL")),
-                                                       SecureStorage(_storageService));
+                                                       SecureStorage(_storageService), _limits);
     return *_authenticationRepository;
 }
 
 UserRepository& App::userRepository() {
     if (!_userRepository)
         _userRepository =
-            std::make_unique<UserRepository>(authenticationRepository(), _env.requireAddress(QStringLiteral("USER_API_URL")));
+            std::make_unique<UserRepository>(authenticationRepository(), _env.requireAddress(QStringLiteral("USER_API_URL")),
+                                             _limits);
     return *_userRepository;
 }
 

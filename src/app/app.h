@@ -4,6 +4,7 @@
 #include "domain/repositories/user_repository.h"
 #include "platform/dot_env.h"
 #include "platform/logging.h"
+#include "platform/transfer_limits.h"
 #include "platform/widgets/router.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
 #include "screens/common/app_context.h"
@@ -19,8 +20,9 @@ namespace corvane {
 class App {
 public:
     // storageService names the keychain entries and the file that keeps the window's place
-    // (~/.config/corvane/<name>.ini); tests give each run its own.
-    explicit App(const DotEnv& env, QString storageService = QStringLiteral("corvane"));
+    // (~/.config/corvane/<name>.ini); tests give each run its own, and shorter limits when they
+    // wait for a request to run out of time.
+    explicit App(const DotEnv& env, QString storageService = QStringLiteral("corvane"), TransferLimits limits = {});
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -40,6 +42,7 @@ private:
 
     const DotEnv& _env;
     QString _storageService;
+    TransferLimits _limits;
     std::unique_ptr<AuthenticationRepository> _authenticationRepository;
     std::unique_ptr<UserRepository> _userRepository;
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;

@@ -31,8 +31,9 @@ QString transportMessage(const QNetworkReply& reply, bool abandoned) {
 
 } // namespace
 
-ServiceClient::ServiceClient(const QString& baseUrl, std::vector<std::unique_ptr<RequestInterceptor>> interceptors)
-    : _baseUrl(baseUrl), _interceptors(std::move(interceptors)) {}
+ServiceClient::ServiceClient(const QString& baseUrl, std::vector<std::unique_ptr<RequestInterceptor>> interceptors,
+                             TransferLimits limits)
+    : _baseUrl(baseUrl), _interceptors(std::move(interceptors)), _limits(limits) {}
 
 // Without this the network manager would delete its running replies unfinished, and whoever awaits
 // them would wait for ever, holding on to all it owns.
@@ -74,13 +75,13 @@ QCoro::Task<ServiceClient::RawAnswer> ServiceClient::transmit(HttpRequest reques
         const bool needsCharset = name.compare("content-type", Qt::CaseInsensitive) == 0 && !value.contains("charset");
         outgoing.setRawHeader(name, needsCharset ? value + "; charset=utf-8" : value);
     }
-    outgoing.setTransferTimeout(static_cast<int>(_timeout.count()));
+    outgoing.setTransferTimeout(static_cast<int>(_limits.timeout.count()));
     outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* sent = request.method == "GET" && !request.body
                               ? _network.get(outgoing)
                               : _network.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray()));
     const std::function<bool()> tooLarge = refuseBeyondCap(sent, maxBodyBytes);
-    stopAtDeadline(sent, _deadline);
+    stopAtDeadline(sent, _limits.deadline);
     const LaterDeleted<QNetworkReply> reply(co_await sent);
     if (tooLarge()) {
         _log.warning(QStringLiteral("Response body is larger than 16 MiB; it is refused"));

@@ -5,9 +5,9 @@
 #include "backend_api/request_interceptor.h"
 #include "backend_api/response.h"
 #include "platform/logging.h"
+#include "platform/transfer_limits.h"
 
 #include <QNetworkAccessManager>
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -25,14 +25,11 @@ namespace corvane {
 // calls abandonRequests() first in its destructor, while its members still live.
 class ServiceClient {
 public:
-    // At most this long without progress.
-    static constexpr std::chrono::milliseconds defaultTimeout{30000};
-    // At most this long in all.
-    static constexpr std::chrono::milliseconds defaultDeadline{60000};
     // A larger answer is refused as malformed, whatever its status, before it is read whole.
     static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 
-    ServiceClient(const QString& baseUrl, std::vector<std::unique_ptr<RequestInterceptor>> interceptors);
+    ServiceClient(const QString& baseUrl, std::vector<std::unique_ptr<RequestInterceptor>> interceptors,
+                  TransferLimits limits = {});
     ~ServiceClient();
     ServiceClient(const ServiceClient&) = delete;
     ServiceClient& operator=(const ServiceClient&) = delete;
@@ -41,8 +38,6 @@ public:
     void abandonRequests();
 
     const QUrl& baseUrl() const { return _baseUrl; }
-    void setTimeout(std::chrono::milliseconds timeout) { _timeout = timeout; }
-    void setDeadline(std::chrono::milliseconds deadline) { _deadline = deadline; }
 
     template <typename T>
     QCoro::Task<Response<T>> send(QByteArray method, QString endpointPath, std::optional<Json> body = std::nullopt) {
@@ -82,8 +77,7 @@ private:
     QUrl _baseUrl;
     std::vector<std::unique_ptr<RequestInterceptor>> _interceptors;
     QNetworkAccessManager _network;
-    std::chrono::milliseconds _timeout = defaultTimeout;
-    std::chrono::milliseconds _deadline = defaultDeadline;
+    TransferLimits _limits;
     bool _abandoned = false;
     Logger _log{"HttpClient"};
 };

@@ -125,7 +125,7 @@ QCoro::Task<QByteArray> UpdateChecker::fetchFeed() {
     if (_feedUrl.isEmpty())
         throw UpdateFeedException(QStringLiteral("no feed URL set"));
     QNetworkRequest request(_feedUrl);
-    request.setTransferTimeout(static_cast<int>(_transferTimeout.count()));
+    request.setTransferTimeout(static_cast<int>(_limits.timeout.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* sent = _network.get(request);
     const auto refusedRedirect = std::make_shared<QUrl>();
@@ -138,7 +138,7 @@ QCoro::Task<QByteArray> UpdateChecker::fetchFeed() {
         sent->abort();
     });
     const std::function<bool()> tooLarge = refuseBeyondCap(sent, maxFeedBytes);
-    stopAtDeadline(sent, _deadline);
+    stopAtDeadline(sent, _limits.deadline);
     const LaterDeleted<QNetworkReply> reply(co_await sent);
     if (tooLarge())
         throw UpdateFeedException(QStringLiteral("the feed is larger than 1 MiB"));

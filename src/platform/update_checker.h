@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "platform/logging.h"
+#include "platform/transfer_limits.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -45,8 +46,7 @@ public:
     // Starts a check; the outcome arrives later as updateAvailable or a warning in the log.
     void checkForUpdates();
     void setScheduledCheckInterval(std::chrono::seconds interval);
-    void setTransferTimeout(std::chrono::milliseconds timeout) { _transferTimeout = timeout; }
-    void setDeadline(std::chrono::milliseconds deadline) { _deadline = deadline; }
+    void setTransferLimits(TransferLimits limits) { _limits = limits; }
 
     // The newer release, if any; a failure is logged and gives nothing.
     QCoro::Task<std::optional<UpdateInfo>> check();
@@ -61,8 +61,7 @@ private:
     QUrl _feedUrl;
     QNetworkAccessManager _network;
     QTimer _schedule;
-    std::chrono::milliseconds _transferTimeout{30000};
-    std::chrono::milliseconds _deadline{60000};
+    TransferLimits _limits;
     bool _closing = false;
     Logger _log{"UpdateChecker"};
 };

@@ -58,6 +58,11 @@ QByteArray withInvalidUtf8(const QByteArray& fitting) {
     return spoiled.insert(firstText + 2, "\xC3\x28");
 }
 
+// A tenth of the product's, so that a test of an answer that never comes waits seconds, not half a
+// minute; still long enough for every other answer, held while the test works the page, to arrive
+// within it on a loaded machine.
+constexpr TransferLimits testLimits{.timeout = 3s, .deadline = 20s};
+
 // One way for a backend to misbehave, made from the answer that the operation expects.
 struct HostileAnswer {
     const char* name;
@@ -86,8 +91,8 @@ const HostileAnswer hostileAnswers[] = {
      "MalformedResponseError: ", 10s},
     {"PackedPastTheCap", [](const QByteArray&) { return packedBlanks(); }, "MalformedResponseError: ", 10s},
     {"PastTheTimeOut",
-     [](const QByteArray& fitting) { return CannedResponse::json(200, fitting).after(ServiceClient::defaultTimeout + 10s); },
-     "ClientException: Connection timed out", ServiceClient::defaultTimeout + 20s},
+     [](const QByteArray& fitting) { return CannedResponse::json(200, fitting).after(testLimits.timeout + 10s); },
+     "ClientException: Connection timed out", testLimits.timeout + 5s},
 };
 
 // The whole application against a scripted server.
@@ -141,7 +146,7 @@ public:
         return snackBar ? snackBar->text() : QString();
     }
 
-    AppHarness harness{server.baseUrl(), storageService};
+    AppHarness harness{server.baseUrl(), storageService, testLimits};
 
 private:
     std::unique_ptr<App> _app;

@@ -15,13 +15,13 @@ class PipelineFixture : public ::testing::Test {
 public:
     explicit PipelineFixture(const QString& basePath = QString()) : client(makeClient(server.baseUrl().toString() + basePath)) {}
 
-    ServiceClient makeClient(const QString& baseUrl) {
+    ServiceClient makeClient(const QString& baseUrl, TransferLimits limits = {}) {
         return ServiceClient(baseUrl, serviceInterceptors([this]() -> QCoro::Task<std::optional<QString>> {
             ++tokenReads;
             // A copy: co_return moves from what it names.
             std::optional<QString> token = storedAccessToken;
             co_return token;
-        }));
+        }), limits);
     }
 
     template <typename T>

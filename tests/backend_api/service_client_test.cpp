@@ -281,10 +281,11 @@ TEST_F(Pipeline, TransportFailuresRaiseClientException) {
 }
 
 TEST_F(Pipeline, UnansweredRequestTimesOut) {
-    client.setTimeout(200ms);
+    ServiceClient impatient = makeClient(server.baseUrl().toString(), {.timeout = 200ms});
+    AuthApi impatientApi = AuthApi::create(impatient);
     server.on("POST", "/auth/login", CannedResponse::silent());
     try {
-        wait(authApi.authLoginPost({}));
+        wait(impatientApi.authLoginPost({}));
         FAIL() << "expected a ClientException";
     } catch (const ClientException& error) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("Connection timed out"))) << error.what();
@@ -293,11 +294,11 @@ TEST_F(Pipeline, UnansweredRequestTimesOut) {
 
 // Progress does not keep a request alive past its deadline.
 TEST_F(Pipeline, DrippingAnswerEndsAtTheDeadline) {
-    client.setTimeout(500ms);
-    client.setDeadline(1s);
+    ServiceClient impatient = makeClient(server.baseUrl().toString(), {.timeout = 500ms, .deadline = 1s});
+    AuthApi impatientApi = AuthApi::create(impatient);
     server.on("POST", "/auth/login", CannedResponse::json(200, QByteArray(60, ' ') + "{}").dripping(100ms));
     try {
-        wait(authApi.authLoginPost({}));
+        wait(impatientApi.authLoginPost({}));
         FAIL() << "expected a ClientException";
     } catch (const ClientException& error) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("Connection timed out"))) << error.what();

@@ -90,7 +90,7 @@ TEST_F(UpdateCheckerAgainstFeed, UnreachableFeedLogsOneWarning) {
 
 TEST_F(UpdateCheckerAgainstFeed, SilentFeedTimesOut) {
     server.on("GET", QStringLiteral("/appcast.xml"), CannedResponse::silent());
-    checker.setTransferTimeout(200ms);
+    checker.setTransferLimits({.timeout = 200ms});
     EXPECT_FALSE(checkNow());
     ASSERT_EQ(capture->records().size(), 1u);
     EXPECT_EQ(capture->records()[0].level, spdlog::level::warn);
@@ -99,8 +99,7 @@ TEST_F(UpdateCheckerAgainstFeed, SilentFeedTimesOut) {
 TEST_F(UpdateCheckerAgainstFeed, DrippingFeedEndsAtTheDeadline) {
     server.on("GET", QStringLiteral("/appcast.xml"),
               CannedResponse{200, appcast({"1.3.0"}), "application/rss+xml"}.dripping(20ms));
-    checker.setTransferTimeout(500ms);
-    checker.setDeadline(1s);
+    checker.setTransferLimits({.timeout = 500ms, .deadline = 1s});
     QSignalSpy announced(&checker, &UpdateChecker::updateAvailable);
     EXPECT_FALSE(checkNow());
     EXPECT_EQ(announced.size(), 0);

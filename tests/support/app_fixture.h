@@ -10,11 +10,11 @@
 namespace corvane::test {
 
 // The whole application against one server, with keychain entries of its own that it clears before
-// and after.
+// and after, and the given limits on each request.
 class AppHarness {
 public:
-    AppHarness(const QUrl& serverUrl, QString storageService)
-        : _storageService(std::move(storageService)), _storage(_storageService) {
+    AppHarness(const QUrl& serverUrl, QString storageService, TransferLimits limits = {})
+        : _storageService(std::move(storageService)), _limits(limits), _storage(_storageService) {
         env.loadFromText(QStringLiteral("AUTH_API_URL=%1\nUSER_API_URL=%1\nUPDATE_FEED_URL=%1/appcast.xml\n")
                              .arg(serverUrl.toString()),
                          QStringLiteral("test"));
@@ -24,7 +24,7 @@ public:
     AppHarness(const AppHarness&) = delete;
     AppHarness& operator=(const AppHarness&) = delete;
 
-    std::unique_ptr<App> createApp() const { return std::make_unique<App>(env, _storageService); }
+    std::unique_ptr<App> createApp() const { return std::make_unique<App>(env, _storageService, _limits); }
     std::unique_ptr<App> startApp() const {
         auto app = createApp();
         app->show();
@@ -52,6 +52,7 @@ public:
 
 private:
     QString _storageService;
+    TransferLimits _limits;
     SecureStorage _storage;
 };
 

@@ -38,8 +38,8 @@ bool hasAcceptedSingleRole(const nlohmann::ordered_json& claims, const QStringLi
 
 } // namespace
 
-AuthenticationRepository::AuthenticationRepository(const QString& baseUrl, SecureStorage storage)
-    : _storage(std::move(storage)), _client(baseUrl, serviceInterceptors([this] { return getAccessToken(); })) {}
+AuthenticationRepository::AuthenticationRepository(const QString& baseUrl, SecureStorage storage, TransferLimits limits)
+    : _storage(std::move(storage)), _client(baseUrl, serviceInterceptors([this] { return getAccessToken(); }), limits) {}
 
 // Operations still waiting end with their failure while everything they touch is here.
 AuthenticationRepository::~AuthenticationRepository() { _client.abandonRequests(); }

@@ -18,7 +18,8 @@ public:
     static inline const QString accessTokenKey = QStringLiteral("accessToken");
     static inline const QString refreshTokenKey = QStringLiteral("refreshToken");
 
-    explicit AuthenticationRepository(const QString& baseUrl, SecureStorage storage = SecureStorage(QStringLiteral("corvane")));
+    explicit AuthenticationRepository(const QString& baseUrl, SecureStorage storage = SecureStorage(QStringLiteral("corvane")),
+                                      TransferLimits limits = {});
     ~AuthenticationRepository();
     AuthenticationRepository(const AuthenticationRepository&) = delete;
     AuthenticationRepository& operator=(const AuthenticationRepository&) = delete;

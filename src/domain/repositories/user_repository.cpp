@@ -15,8 +15,10 @@ User userFrom(const Response<UserProfileResponse>& response) {
 
 } // namespace
 
-UserRepository::UserRepository(const AuthenticationRepository& authenticationRepository, const QString& baseUrl)
-    : _client(baseUrl, serviceInterceptors([&authenticationRepository] { return authenticationRepository.getAccessToken(); })) {}
+UserRepository::UserRepository(const AuthenticationRepository& authenticationRepository, const QString& baseUrl,
+                               TransferLimits limits)
+    : _client(baseUrl, serviceInterceptors([&authenticationRepository] { return authenticationRepository.getAccessToken(); }),
+              limits) {}
 
 UserRepository::~UserRepository() { _client.abandonRequests(); }
 

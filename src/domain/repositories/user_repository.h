@@ -14,7 +14,8 @@ class AuthenticationRepository;
 // at the moment it is sent.
 class UserRepository {
 public:
-    UserRepository(const AuthenticationRepository& authenticationRepository, const QString& baseUrl);
+    UserRepository(const AuthenticationRepository& authenticationRepository, const QString& baseUrl,
+                   TransferLimits limits = {});
     ~UserRepository();
     UserRepository(const UserRepository&) = delete;
     UserRepository& operator=(const UserRepository&) = delete;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <chrono>
+
+namespace corvane {
+
+// How long one request may take; the defaults are the product's, tests that wait for them pass
+// shorter ones.
+struct TransferLimits {
+    // At most this long without progress.
+    std::chrono::milliseconds timeout{30000};
+    // At most this long in all, however steadily bytes arrive.
+    std::chrono::milliseconds deadline{60000};
+};
+
+} // namespace corvane
