@@ -17,6 +17,11 @@ if(CORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   endif()
 endif()
 
+# Line tables only: backtraces and sanitizer reports keep their files and lines, while full debug
+# information cost a quarter of each compile. The packages are stripped either way; a debugging
+# session configures a Debug build.
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+
 # The fastest linker at hand: linking dozens of executables with debug info is a large share of a
 # rebuild with GNU ld.
 if(NOT CMAKE_CXX_FLAGS MATCHES "-fuse-ld=" AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=")

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 packages=(
-  build-essential cmake pkg-config ccache mold
+  build-essential cmake ninja-build pkg-config ccache mold
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libspdlog-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
@@ -47,5 +47,7 @@ if [ -n "${CORVANE_SANITIZE:-}" ]; then
   sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   options=("-DCMAKE_CXX_FLAGS=$sanitizers" "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers" -DCORVANE_TEST_TIMEOUT=600)
 fi
+# Ninja for a new build folder: it starts a test's compiles before the libraries it links are linked.
+[ -f "$build/CMakeCache.txt" ] || options+=(-G Ninja)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 cmake --build "$build" -j2 ${1:+--target "$@"}

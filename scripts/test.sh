@@ -19,4 +19,6 @@ case "${1:-}" in
 esac
 scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
-scripts/with-keyring.sh ctest --test-dir "$build" --output-on-failure -j2 "${ctest_options[@]}"
+# Twice as many tests as cores: many of them wait on a server, a child process or a timer.
+jobs=$(($(nproc) * 2))
+scripts/with-keyring.sh ctest --test-dir "$build" --output-on-failure -j"$jobs" "${ctest_options[@]}"

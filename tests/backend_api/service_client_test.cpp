@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 #include <functional>
+#include <vector>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -310,14 +311,18 @@ namespace {
 // An empty session list padded with blanks to the given size.
 QByteArray paddedEmptyList(qsizetype size) { return '[' + QByteArray(size - 2, ' ') + ']'; }
 
-// A session list of the given size, made of letters that pack to about two thirds of it.
+// A session list of the given size, made of letters that pack to about two thirds of it. Drawn a
+// word at a time: test code is not optimised, and this runs for 16 MiB.
 QByteArray sessionListOfSize(qsizetype size) {
-    QByteArray list = R"([{"id":")";
-    QRandomGenerator letters(7);
-    const qsizetype tail = 3;
-    while (list.size() < size - tail)
-        list += char('a' + letters.bounded(26));
-    return list + R"("}])";
+    const QByteArray head = R"([{"id":")";
+    const QByteArray tail = R"("}])";
+    std::vector<quint32> words((size - head.size() - tail.size()) / 4 + 1);
+    QRandomGenerator(7).fillRange(words.data(), words.size());
+    QByteArray letters(size - head.size() - tail.size(), Qt::Uninitialized);
+    char* letter = letters.data();
+    for (qsizetype i = 0; i < letters.size(); ++i)
+        letter[i] = char('a' + (words[i / 4] >> (i % 4 * 8) & 0xff) % 26);
+    return head + letters + tail;
 }
 
 // As Content-Encoding "deflate" names it: qCompress writes the length in four bytes before the zlib stream.
