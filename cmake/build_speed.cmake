@@ -2,7 +2,8 @@
 
 # A compiler cache when the machine has one and its cache can be written (ccache fails every compile
 # otherwise), unless the user chose a launcher. GCC's precompiled headers are cacheable only with
-# this sloppiness.
+# this sloppiness. The depend mode reads the compiler's own dependency list instead of running the
+# preprocessor first, which cost a twelfth of a build from an empty cache.
 find_program(CORVANE_CCACHE ccache)
 if(CORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   file(WRITE ${CMAKE_BINARY_DIR}/ccache_probe.cpp "")
@@ -12,7 +13,7 @@ if(CORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     message(STATUS "ccache cannot write its cache; compiling without it")
   else()
     set(CMAKE_CXX_COMPILER_LAUNCHER
-      ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime CCACHE_DEPEND=true
       ${CORVANE_CCACHE})
   endif()
 endif()
