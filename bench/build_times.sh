@@ -23,7 +23,7 @@ SCRIPT
 chmod +x "$launcher"
 
 start=$(date +%s)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" >/dev/null
 cmake --build "$build" -j2 >"$build/build.log"
 echo "whole build: $(($(date +%s) - start)) s, $(wc -l <"$log") compiler runs, $(awk '{ s += $1 } END { print s }' "$log") s of compiling"
 echo "slowest translation units (s, peak MiB):"
