@@ -46,6 +46,15 @@ if(CORVANE_UNITY_BUILD)
   add_compile_options(-Wno-subobject-linkage)
 endif()
 
+# AUTOMOC compiles what moc made of a target's headers in one extra file. Where the target's headers
+# need no moc, or its sources include their own moc output, that file is empty, and compiling it with
+# a precompiled header does nothing but load the header: about 2 s for each such target.
+function(corvane_moc_unit_without_pch target)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # The headers nearly every file of a layer includes, parsed once per layer. Other targets reuse a
 # layer's header (REUSE_FROM) when their flags differ only by macros it never reads; GCC refuses a
 # header built with a macro the user lacks (-Winvalid-pch tells).
