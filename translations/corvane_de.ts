@@ -445,6 +445,20 @@
     </message>
 </context>
 <context>
+    <name>corvane::IdleWarning</name>
+    <message numerus="yes">
+        <source>You will be signed out in %n seconds because this computer has been idle.</source>
+        <translation>
+            <numerusform>Sie werden in %n Sekunde abgemeldet, weil dieser Computer nicht benutzt wurde.</numerusform>
+            <numerusform>Sie werden in %n Sekunden abgemeldet, weil dieser Computer nicht benutzt wurde.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stay signed in</source>
+        <translation>Angemeldet bleiben</translation>
+    </message>
+</context>
+<context>
     <name>corvane::LoginForm</name>
     <message>
         <source>Email</source>
@@ -480,6 +494,14 @@
     <message>
         <source>Login</source>
         <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>You were signed out because this computer was idle.</source>
+        <translation>Sie wurden abgemeldet, weil dieser Computer nicht benutzt wurde.</translation>
+    </message>
+    <message>
+        <source>You were signed out because the screen was locked.</source>
+        <translation>Sie wurden abgemeldet, weil der Bildschirm gesperrt wurde.</translation>
     </message>
 </context>
 <context>
@@ -652,6 +674,10 @@
     <message>
         <source>Not Yet implemented</source>
         <translation>Noch nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Signed in as %1</source>
+        <translation>Angemeldet als %1</translation>
     </message>
 </context>
 <context>

@@ -445,6 +445,20 @@
     </message>
 </context>
 <context>
+    <name>corvane::IdleWarning</name>
+    <message numerus="yes">
+        <source>You will be signed out in %n seconds because this computer has been idle.</source>
+        <translation>
+            <numerusform>Vous serez déconnecté dans %n seconde, car cet ordinateur est inactif.</numerusform>
+            <numerusform>Vous serez déconnecté dans %n secondes, car cet ordinateur est inactif.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stay signed in</source>
+        <translation>Rester connecté</translation>
+    </message>
+</context>
+<context>
     <name>corvane::LoginForm</name>
     <message>
         <source>Email</source>
@@ -480,6 +494,14 @@
     <message>
         <source>Login</source>
         <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>You were signed out because this computer was idle.</source>
+        <translation>Vous avez été déconnecté, car cet ordinateur était inactif.</translation>
+    </message>
+    <message>
+        <source>You were signed out because the screen was locked.</source>
+        <translation>Vous avez été déconnecté, car l’écran a été verrouillé.</translation>
     </message>
 </context>
 <context>
@@ -652,6 +674,10 @@
     <message>
         <source>Not Yet implemented</source>
         <translation>Pas encore disponible</translation>
+    </message>
+    <message>
+        <source>Signed in as %1</source>
+        <translation>Connecté en tant que %1</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/app_routes.h"
+#include "app/session_guard.h"
 #include "platform/overloaded.h"
 
 #include <QSettings>
@@ -15,6 +16,7 @@ App::App(const DotEnv& env, QString storageService, TransferLimits limits)
 
 // The window comes back where it was left.
 App::~App() {
+    _sessionGuard.reset();
     if (_window)
         QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("corvane"), _storageService)
             .setValue(QStringLiteral("window/geometry"), _window->saveGeometry());
@@ -56,14 +58,16 @@ Router& App::router() {
 }
 
 AppContext App::context() {
-    return {authenticationRepository(), userRepository(), authenticationBloc(), router(), AppPolicy{}};
+    return {authenticationRepository(), userRepository(), authenticationBloc(), router(), AppPolicy{}, &_signOutNotices};
 }
 
 QMainWindow& App::window() {
     if (!_window) {
         authenticationRepository();
         userRepository();
+        const SessionGuardSettings guardSettings = SessionGuardSettings::from(_env);
         Router& appRouter = router();
+        _sessionGuard = std::make_unique<SessionGuard>(guardSettings, authenticationBloc(), appRouter, _signOutNotices);
         _window = std::make_unique<QMainWindow>();
         _window->setObjectName(QStringLiteral("mainWindow"));
         _window->setWindowTitle(QStringLiteral("Corvane"));

@@ -8,6 +8,7 @@
 #include "platform/widgets/router.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
 #include "screens/common/app_context.h"
+#include "screens/common/sign_out_notices.h"
 #include "screens/common/utils/stream_to_listenable.h"
 
 #include <QMainWindow>
@@ -17,6 +18,8 @@ namespace corvane {
 
 // The composition root: creates each long-lived member once, on first use, and shows the
 // router's pages in the main window.
+class SessionGuard;
+
 class App {
 public:
     // storageService names the keychain entries and the file that keeps the window's place
@@ -48,6 +51,8 @@ private:
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;
     std::unique_ptr<StreamToListenable> _refreshListenable;
     std::unique_ptr<Router> _router;
+    SignOutNotices _signOutNotices;
+    std::unique_ptr<SessionGuard> _sessionGuard;
     std::unique_ptr<QMainWindow> _window;
     Logger _log{"App"};
 };

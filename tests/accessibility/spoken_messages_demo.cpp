@@ -1,5 +1,7 @@
 // Shows, one after another, the kinds of message a screen reader must hear: a field's error
-// appearing, the same error again, a new error in its place, and two messages of the window.
+// appearing, the same error again, a new error in its place, two messages of the window, and a lasting
+// notice whose text counts down and which a newer notice replaces.
+#include "platform/widgets/notice_bar.h"
 #include "platform/widgets/snack_bar.h"
 #include "platform/widgets/text_field.h"
 
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
     auto* layout = new QVBoxLayout(&window);
     auto* field = new TextField(QStringLiteral("First Name"), QStringLiteral("firstName"), &window);
     layout->addWidget(field);
+    auto* notice = new NoticeBar(&window);
+    layout->insertWidget(0, notice);
     window.resize(480, 320);
     window.show();
     const std::vector<std::function<void()>> steps = {
@@ -28,6 +32,12 @@ int main(int argc, char** argv) {
         [&] { field->setError(std::nullopt); },
         [&] { SnackBar::of(&window).showMessage(QStringLiteral("Could not save the name settings")); },
         [&] { SnackBar::of(&window).showMessage(QStringLiteral("<b>Password</b> changed")); },
+        [&] {
+            notice->showNotice(QStringLiteral("You will be signed out in 2 seconds because this computer has been idle."),
+                               QStringLiteral("Stay signed in"));
+        },
+        [&] { notice->updateText(QStringLiteral("You will be signed out in 1 seconds because this computer has been idle.")); },
+        [&] { notice->showNotice(QStringLiteral("You were signed out because this computer was idle.")); },
         [&] { app.quit(); },
     };
     // Starts when the listener, which sees this program on the accessibility bus, writes a line.

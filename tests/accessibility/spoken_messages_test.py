@@ -16,6 +16,8 @@ EXPECTED = [
     "First Name is too long",
     "Could not save the name settings",
     "<b>Password</b> changed",
+    "You will be signed out in 2 seconds because this computer has been idle.",
+    "You were signed out because this computer was idle.",
 ]
 
 

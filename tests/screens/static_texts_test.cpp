@@ -157,6 +157,7 @@ TEST_F(StaticTexts, AccountSettingsAndItsDialogs) {
         {"openDrawerButton", "Open navigation menu"},
         {"settingsButton", "Account settings (Ctrl+,)"},
         {"logoutButton", "Sign out (Ctrl+Shift+L)"},
+        {"signedInUser", "Doc"},
         {"", "Profile"},
         {"", "Email"},
         {"", "Name Settings"},

@@ -10,13 +10,14 @@
 namespace corvane::test {
 
 // The whole application against one server, with keychain entries of its own that it clears before
-// and after, and the given limits on each request.
+// and after, and the given limits on each request. moreEnv holds further lines of its .env.
 class AppHarness {
 public:
-    AppHarness(const QUrl& serverUrl, QString storageService, TransferLimits limits = {})
+    AppHarness(const QUrl& serverUrl, QString storageService, TransferLimits limits = {}, const QString& moreEnv = {})
         : _storageService(std::move(storageService)), _limits(limits), _storage(_storageService) {
         env.loadFromText(QStringLiteral("AUTH_API_URL=%1\nUSER_API_URL=%1\nUPDATE_FEED_URL=%1/appcast.xml\n")
-                             .arg(serverUrl.toString()),
+                                 .arg(serverUrl.toString()) +
+                             moreEnv,
                          QStringLiteral("test"));
         clearKeychain();
     }

@@ -55,7 +55,8 @@ QWidget* asIs(QWidget* view) { return view; }
 
 // Names and marks that read the same in every language.
 bool isNoWord(const QString& text) {
-    static const QStringList names{QStringLiteral("Corvane"), QStringLiteral("Quillet")};
+    // The applications' names, and the signed-in user's display name, which the service gives.
+    static const QStringList names{QStringLiteral("Corvane"), QStringLiteral("Quillet"), QStringLiteral("Doc")};
     return names.contains(text) || std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
 }
 

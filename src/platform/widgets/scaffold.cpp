@@ -1,6 +1,7 @@
 #include "platform/widgets/scaffold.h"
 
 #include "platform/widgets/icons.h"
+#include "platform/widgets/notice_bar.h"
 #include "platform/widgets/plain_label.h"
 #include "platform/widgets/snack_bar.h"
 #include "platform/widgets/theme.h"
@@ -48,7 +49,6 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     titleLabel->setFont(titleFont);
     _titleBar->addWidget(titleLabel, 1);
     _layout->addWidget(titleBar);
-
 }
 
 void Scaffold::setBody(QWidget* body) {
@@ -70,6 +70,8 @@ QToolButton* Scaffold::addAction(const QIcon& icon, const QString& name, const Q
         setFocusProxy(button);
     return button;
 }
+
+void Scaffold::addToTitleBar(QWidget* widget) { _titleBar->addWidget(widget); }
 
 void Scaffold::setDrawer(QWidget* drawer) {
     _drawer = drawer;
@@ -110,6 +112,14 @@ void Scaffold::showSnackBar(const QString& message, std::chrono::milliseconds du
 }
 
 QLabel* Scaffold::snackBar() { return &SnackBar::of(this); }
+
+NoticeBar& Scaffold::noticeBar() {
+    if (!_noticeBar) {
+        _noticeBar = new NoticeBar(this);
+        _layout->insertWidget(1, _noticeBar);
+    }
+    return *_noticeBar;
+}
 
 void Scaffold::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

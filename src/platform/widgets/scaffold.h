@@ -12,6 +12,8 @@ class QVBoxLayout;
 
 namespace corvane {
 
+class NoticeBar;
+
 // A page frame: title bar with actions, an optional side drawer and the body; its messages go to the
 // snack bar of its window.
 class Scaffold : public QWidget {
@@ -24,6 +26,8 @@ public:
 
     void setBody(QWidget* body);
     QToolButton* addAction(const QIcon& icon, const QString& name, const QString& objectName);
+    // Adds a widget to the right of the title, before the actions added after it.
+    void addToTitleBar(QWidget* widget);
     // Adds the menu button that opens the drawer.
     void setDrawer(QWidget* drawer);
     void openDrawer();
@@ -33,6 +37,8 @@ public:
     // Shows a transient message at the bottom of the window, hiding the one shown before.
     void showSnackBar(const QString& message, std::chrono::milliseconds duration = std::chrono::seconds(4));
     QLabel* snackBar();
+    // The page's lasting notice, under the title bar; made on first use.
+    NoticeBar& noticeBar();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -44,6 +50,7 @@ private:
     QHBoxLayout* _titleBar = nullptr;
     QVBoxLayout* _layout = nullptr;
     QWidget* _body = nullptr;
+    NoticeBar* _noticeBar = nullptr;
     QPointer<QWidget> _drawer;
 };
 

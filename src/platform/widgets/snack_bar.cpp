@@ -12,13 +12,7 @@ SnackBar::SnackBar(QWidget* window) : QLabel(window) {
     // Messages carry services' texts: shown as they are, never as markup.
     setTextFormat(Qt::PlainText);
     speakWhenShown(this);
-    setAutoFillBackground(true);
-    Theme::follow(this, [this](const Colours& colours) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, colours.messageBackground);
-        palette.setColor(QPalette::WindowText, colours.messageText);
-        setPalette(palette);
-    });
+    Theme::paintAsMessage(this);
     setContentsMargins(16, 12, 16, 12);
     hide();
     _timer.setSingleShot(true);

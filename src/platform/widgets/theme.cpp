@@ -84,4 +84,14 @@ void Theme::follow(QWidget* widget, const std::function<void(const Colours&)>& p
     QObject::connect(&instance(), &Theme::changed, widget, [paint] { paint(instance().colours()); });
 }
 
+void Theme::paintAsMessage(QWidget* widget) {
+    widget->setAutoFillBackground(true);
+    follow(widget, [widget](const Colours& colours) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, colours.messageBackground);
+        palette.setColor(QPalette::WindowText, colours.messageText);
+        widget->setPalette(palette);
+    });
+}
+
 } // namespace corvane

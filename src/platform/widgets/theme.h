@@ -45,6 +45,8 @@ public:
 
     // Runs paint now and after each change of scheme, for as long as the widget lives.
     static void follow(QWidget* widget, const std::function<void(const Colours&)>& paint);
+    // Fills the widget with the message colours of the scheme shown, now and after each change.
+    static void paintAsMessage(QWidget* widget);
 
 Q_SIGNALS:
     void changed();

@@ -10,6 +10,7 @@ namespace corvane {
 
 class AuthenticationRepository;
 class Router;
+class SignOutNotices;
 class UserRepository;
 
 // Who this client is to the services, and whom it admits.
@@ -30,6 +31,8 @@ struct AppContext {
     std::shared_ptr<AuthenticationBloc> authenticationBloc;
     Router& router;
     AppPolicy policy;
+    // Absent where nothing signs a user out on its own.
+    SignOutNotices* signOutNotices = nullptr;
 };
 
 } // namespace corvane

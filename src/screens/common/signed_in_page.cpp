@@ -1,5 +1,6 @@
 #include "screens/common/signed_in_page.h"
 
+#include "platform/widgets/elided_label.h"
 #include "platform/widgets/icons.h"
 #include "platform/widgets/plain_label.h"
 #include "platform/widgets/router.h"
@@ -16,6 +17,8 @@
 namespace corvane {
 namespace {
 
+constexpr int maximumUserNameWidth = 320;
+
 QPushButton* drawerEntry(const QString& title, const QString& objectName, QWidget* parent) {
     auto* entry = new QPushButton(title, parent);
     entry->setObjectName(objectName);
@@ -29,6 +32,7 @@ QPushButton* drawerEntry(const QString& title, const QString& objectName, QWidge
 SignedInPage::SignedInPage(const QString& title, const QString& objectName, const QString& drawerHeader,
                            DashboardEntry dashboardEntry, std::shared_ptr<AuthenticationBloc> authenticationBloc, Router& router, QWidget* parent)
     : FormPage(title, objectName, parent), _authenticationBloc(std::move(authenticationBloc)) {
+    addSignedInUser();
     QToolButton* settings = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf013, Icons::Tone::onBrand),
                                                  tr("Account settings"), settingsButtonKey);
     giveShortcut(settings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
@@ -42,6 +46,25 @@ SignedInPage::SignedInPage(const QString& title, const QString& objectName, cons
     giveShortcut(logout, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     connect(logout, &QToolButton::clicked, this, [this] { _authenticationBloc->add(LogoutRequested{}); });
     scaffold().setDrawer(buildDrawer(drawerHeader, dashboardEntry, router));
+}
+
+// Whose account is open, on a computer that several people share.
+void SignedInPage::addSignedInUser() {
+    auto* name = new ElidedLabel(this);
+    name->setObjectName(signedInUserKey);
+    name->setMaximumWidth(maximumUserNameWidth);
+    name->setContentsMargins(8, 0, 8, 0);
+    scaffold().addToTitleBar(name);
+    const auto follow = [this, name] {
+        const std::optional<User> user = signedInUserOf(_authenticationBloc->state());
+        if (!user)
+            return;
+        const QString shown = user->displayName.value_or(QString()).isEmpty() ? user->email : *user->displayName;
+        name->setFullText(shown);
+        name->setAccessibleName(tr("Signed in as %1").arg(shown));
+    };
+    follow();
+    connect(_authenticationBloc.get(), &BlocBase::stateChanged, name, follow);
 }
 
 QWidget* SignedInPage::buildDrawer(const QString& header, DashboardEntry dashboardEntry, Router& router) {

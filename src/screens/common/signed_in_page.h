@@ -18,6 +18,7 @@ public:
     static inline const QString logoutButtonKey = QStringLiteral("logoutButton");
     static inline const QString drawerDashboardKey = QStringLiteral("drawerDashboard");
     static inline const QString drawerNotYetImplementedKey = QStringLiteral("drawerNotYetImplemented");
+    static inline const QString signedInUserKey = QStringLiteral("signedInUser");
 
     // What the drawer's "Dashboard" entry does: the dashboard itself only closes its drawer.
     enum class DashboardEntry { closesDrawer, goesToDashboard };
@@ -30,6 +31,7 @@ protected:
 
 private:
     QWidget* buildDrawer(const QString& header, DashboardEntry dashboardEntry, Router& router);
+    void addSignedInUser();
 
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;
 };

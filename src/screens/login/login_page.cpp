@@ -1,14 +1,46 @@
 #include "screens/login/login_page.h"
 
+#include "platform/widgets/notice_bar.h"
+#include "platform/widgets/scaffold.h"
+#include "screens/common/sign_out_notices.h"
 #include "screens/login/view/login_form.h"
 
 namespace corvane {
+namespace {
+
+QString noticeText(SignOutReason reason) {
+    switch (reason) {
+    case SignOutReason::idle:
+        return LoginPage::tr("You were signed out because this computer was idle.");
+    case SignOutReason::screenLocked:
+        return LoginPage::tr("You were signed out because the screen was locked.");
+    }
+    return {};
+}
+
+} // namespace
 
 LoginPage::LoginPage(const AppContext& context, QWidget* parent)
     : FormPage(tr("Login"), QStringLiteral("loginPage"), parent),
       _bloc(context.authenticationRepository, context.authenticationBloc, context.policy.loginClientId,
             context.policy.acceptedRoles) {
     setForm(new LoginForm(_bloc.shared(), context.router, context.policy.showShortcuts));
+    tellWhySignedOut(context.signOutNotices);
+}
+
+// Until the form is edited: then the user has moved on.
+void LoginPage::tellWhySignedOut(SignOutNotices* notices) {
+    const std::optional<SignOutReason> reason = notices ? notices->take() : std::nullopt;
+    if (!reason)
+        return;
+    NoticeBar& notice = scaffold().noticeBar();
+    notice.showNotice(noticeText(*reason));
+    const LoginBloc& bloc = *_bloc.shared();
+    connect(&bloc, &BlocBase::stateChanged, &notice, [&bloc, &notice, unedited = bloc.state()] {
+        const LoginState& state = bloc.state();
+        if (state.email.value() != unedited.email.value() || state.password.value() != unedited.password.value())
+            notice.clear();
+    });
 }
 
 } // namespace corvane

@@ -17,6 +17,8 @@ public:
     const std::shared_ptr<LoginBloc>& bloc() const { return _bloc.shared(); }
 
 private:
+    void tellWhySignedOut(SignOutNotices* notices);
+
     OwnedBloc<LoginBloc> _bloc;
 };
 

@@ -3,6 +3,7 @@
 #include "domain/models/user.h"
 
 #include <QString>
+#include <optional>
 #include <variant>
 
 namespace corvane {
@@ -41,5 +42,17 @@ namespace authentication_state {
 QString toString(const AuthenticationState& state);
 } // namespace authentication_state
 using authentication_state::toString;
+
+// The user of a signed-in state, in each of its three forms; nothing in the others.
+inline std::optional<User> signedInUserOf(const AuthenticationState& state) {
+    using namespace authentication_state;
+    if (const auto* s = std::get_if<Authenticated>(&state))
+        return s->user;
+    if (const auto* s = std::get_if<AuthenticatedByLogin>(&state))
+        return s->user;
+    if (const auto* s = std::get_if<AuthenticatedByToken>(&state))
+        return s->user;
+    return std::nullopt;
+}
 
 } // namespace corvane

@@ -1,0 +1,75 @@
+#include "app/idle_warning.h"
+
+#include "platform/widgets/form_page.h"
+#include "platform/widgets/notice_bar.h"
+#include "platform/widgets/router.h"
+#include "platform/widgets/scaffold.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace corvane {
+namespace {
+
+QString countdownText(int secondsLeft) {
+    return IdleWarning::tr("You will be signed out in %n seconds because this computer has been idle.", nullptr, secondsLeft);
+}
+
+// Across the top of a dialog, whose own layout is left as it is.
+void placeAtTop(NoticeBar* bar) {
+    const int width = bar->parentWidget()->width();
+    bar->setGeometry(0, 0, width, bar->heightForWidth(width));
+}
+
+} // namespace
+
+IdleWarning::IdleWarning(Router& router) : _router(router) {}
+
+IdleWarning::~IdleWarning() { hide(); }
+
+void IdleWarning::show(int secondsLeft) {
+    hide();
+    _focusBefore = QApplication::focusWidget();
+    _bar = barInFront();
+    if (!_bar)
+        return;
+    _bar->showNotice(countdownText(secondsLeft), tr("Stay signed in"));
+    if (_barIsOwn)
+        placeAtTop(_bar);
+    _bar->button()->setFocus(Qt::OtherFocusReason);
+    connect(_bar, &NoticeBar::buttonClicked, this, &IdleWarning::stayRequested);
+}
+
+void IdleWarning::count(int secondsLeft) {
+    if (!_bar)
+        return;
+    _bar->updateText(countdownText(secondsLeft));
+    if (_barIsOwn)
+        placeAtTop(_bar);
+}
+
+void IdleWarning::hide() {
+    if (_bar) {
+        disconnect(_bar, nullptr, this, nullptr);
+        if (_barIsOwn)
+            _bar->deleteLater();
+        else
+            _bar->clear();
+    }
+    _bar = nullptr;
+    if (_focusBefore && _focusBefore->isVisible())
+        _focusBefore->setFocus(Qt::OtherFocusReason);
+    _focusBefore = nullptr;
+}
+
+NoticeBar* IdleWarning::barInFront() {
+    _barIsOwn = false;
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        _barIsOwn = true;
+        return new NoticeBar(dialog);
+    }
+    auto* page = qobject_cast<Page*>(_router.currentPage());
+    return page ? &page->scaffold().noticeBar() : nullptr;
+}
+
+} // namespace corvane

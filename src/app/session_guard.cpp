@@ -1,0 +1,107 @@
+#include "app/session_guard.h"
+
+#include "app/idle_warning.h"
+#include "platform/screen_lock_watcher.h"
+#include "platform/widgets/idle_monitor.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace corvane {
+namespace {
+
+constexpr double shortestIdleMinutes = 0.01;
+constexpr double longestIdleMinutes = 24 * 60;
+
+std::optional<std::chrono::milliseconds> idlePeriodFrom(const DotEnv& env) {
+    const QString key = QString::fromLatin1(SessionGuardSettings::idleKey);
+    const std::optional<QString> value = env.value(key);
+    if (!value)
+        return SessionGuardSettings{}.idlePeriod;
+    static const QRegularExpression decimal(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const double minutes = decimal.match(*value).hasMatch() ? value->toDouble() : -1;
+    if (minutes == 0)
+        return std::nullopt;
+    if (minutes < shortestIdleMinutes || minutes > longestIdleMinutes)
+        throw EnvFileException(key + QStringLiteral(" must be a number of minutes from 0.01 to 1440, such as 15 or 0.5, "
+                                                    "or 0 to never sign out for being idle; found \"") +
+                               *value + QStringLiteral("\""));
+    return std::chrono::milliseconds(std::llround(minutes * 60'000));
+}
+
+bool screenLockFrom(const DotEnv& env) {
+    const QString key = QString::fromLatin1(SessionGuardSettings::screenLockKey);
+    const QString value = env.value(key).value_or(QStringLiteral("false"));
+    if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    throw EnvFileException(key + QStringLiteral(" must be true or false; found \"") + value + QStringLiteral("\""));
+}
+
+void closeDialogsWithoutActing() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+} // namespace
+
+SessionGuardSettings SessionGuardSettings::from(const DotEnv& env) { return {idlePeriodFrom(env), screenLockFrom(env)}; }
+
+SessionGuard::SessionGuard(const SessionGuardSettings& settings, std::shared_ptr<AuthenticationBloc> authenticationBloc,
+                           Router& router, SignOutNotices& notices, QObject* parent)
+    : QObject(parent), _authenticationBloc(std::move(authenticationBloc)), _notices(notices) {
+    if (settings.idlePeriod) {
+        _idleMonitor = new IdleMonitor(*settings.idlePeriod, this);
+        _idleWarning = std::make_unique<IdleWarning>(router);
+        connect(_idleMonitor, &IdleMonitor::warningStarted, _idleWarning.get(), &IdleWarning::show);
+        connect(_idleMonitor, &IdleMonitor::secondsLeftChanged, _idleWarning.get(), &IdleWarning::count);
+        connect(_idleMonitor, &IdleMonitor::warningEnded, _idleWarning.get(), &IdleWarning::hide);
+        connect(_idleWarning.get(), &IdleWarning::stayRequested, _idleMonitor, [this] {
+            _idleMonitor->stop();
+            _idleMonitor->start();
+        });
+        connect(_idleMonitor, &IdleMonitor::expired, this, [this] { signOut(SignOutReason::idle); });
+    }
+    if (settings.signOutWhenScreenLocks) {
+        _screenLockWatcher = new ScreenLockWatcher(this);
+        connect(_screenLockWatcher, &ScreenLockWatcher::locked, this, [this] {
+            if (isSignedIn())
+                signOut(SignOutReason::screenLocked);
+        });
+        _screenLockWatcher->start();
+    }
+    connect(_authenticationBloc.get(), &BlocBase::stateChanged, this, &SessionGuard::followAuthentication);
+    followAuthentication();
+}
+
+SessionGuard::~SessionGuard() = default;
+
+bool SessionGuard::isSignedIn() const { return signedInUserOf(_authenticationBloc->state()).has_value(); }
+
+void SessionGuard::followAuthentication() {
+    if (!_idleMonitor)
+        return;
+    if (isSignedIn())
+        _idleMonitor->start();
+    else
+        _idleMonitor->stop();
+}
+
+void SessionGuard::signOut(SignOutReason reason) {
+    _log.info(reason == SignOutReason::idle ? QStringLiteral("Signing out: no input for the whole idle period")
+                                            : QStringLiteral("Signing out: the screen locked"));
+    if (_idleMonitor)
+        _idleMonitor->stop();
+    if (_idleWarning)
+        _idleWarning->hide();
+    closeDialogsWithoutActing();
+    _notices.post(reason);
+    _authenticationBloc->add(LogoutRequested{});
+}
+
+} // namespace corvane

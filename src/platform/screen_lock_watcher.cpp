@@ -1,0 +1,71 @@
+#include "platform/screen_lock_watcher.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QPointer>
+#include <qcoro/qcorodbuspendingcall.h>
+
+namespace corvane {
+namespace {
+
+struct ScreenSaver {
+    const char* service;
+    const char* path;
+};
+
+// Named by service, so that only the owner of that name is heard, never any other client of the bus.
+constexpr ScreenSaver screenSavers[] = {
+    {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"},
+    {"org.freedesktop.ScreenSaver", "/ScreenSaver"},
+    {"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver"},
+};
+
+const QString login1Service = QStringLiteral("org.freedesktop.login1");
+
+} // namespace
+
+ScreenLockWatcher::ScreenLockWatcher(QObject* parent) : QObject(parent) {}
+
+void ScreenLockWatcher::start() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    for (const ScreenSaver& saver : screenSavers)
+        bus.connect(QLatin1String(saver.service), QLatin1String(saver.path), QLatin1String(saver.service),
+                    QStringLiteral("ActiveChanged"), this, SLOT(screenSaverActiveChanged(bool)));
+    watchLoginSession();
+}
+
+QCoro::Task<> ScreenLockWatcher::watchLoginSession() {
+    const QPointer<ScreenLockWatcher> self = this;
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        _log.fine(QStringLiteral("No system bus; the login session's lock is not watched"));
+        co_return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(login1Service, QStringLiteral("/org/freedesktop/login1"),
+                                                       QStringLiteral("org.freedesktop.login1.Manager"),
+                                                       QStringLiteral("GetSessionByPID"));
+    call << static_cast<uint>(QCoreApplication::applicationPid());
+    const QDBusPendingCall pending = bus.asyncCall(call, static_cast<int>(answerDeadline.count()));
+    const QDBusMessage reply = co_await pending;
+    if (!self)
+        co_return;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        _log.fine(QStringLiteral("No login session from logind; its lock is not watched"));
+        co_return;
+    }
+    const QString sessionPath = reply.arguments().front().value<QDBusObjectPath>().path();
+    bus.connect(login1Service, sessionPath, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"), this,
+                SLOT(loginSessionLocked()));
+}
+
+void ScreenLockWatcher::screenSaverActiveChanged(bool active) {
+    if (active)
+        Q_EMIT locked();
+}
+
+void ScreenLockWatcher::loginSessionLocked() { Q_EMIT locked(); }
+
+} // namespace corvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+namespace corvane {
+
+// Why a sign-out that the user did not ask for happened.
+enum class SignOutReason { idle, screenLocked };
+
+// Carries the reason of such a sign-out to the login page that follows it, which tells it once.
+class SignOutNotices {
+public:
+    void post(SignOutReason reason) { _pending = reason; }
+    std::optional<SignOutReason> take() { return std::exchange(_pending, std::nullopt); }
+
+private:
+    std::optional<SignOutReason> _pending;
+};
+
+} // namespace corvane
