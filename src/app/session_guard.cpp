@@ -12,8 +12,8 @@
 namespace corvane {
 namespace {
 
-constexpr double shortestIdleMinutes = 0.01;
-constexpr double longestIdleMinutes = 24 * 60;
+// Longer than anyone works, and short enough to count in milliseconds without overflow.
+constexpr double longestIdleMinutes = 1'000'000;
 
 std::optional<std::chrono::milliseconds> idlePeriodFrom(const DotEnv& env) {
     const QString key = QString::fromLatin1(SessionGuardSettings::idleKey);
@@ -24,11 +24,12 @@ std::optional<std::chrono::milliseconds> idlePeriodFrom(const DotEnv& env) {
     const double minutes = decimal.match(*value).hasMatch() ? value->toDouble() : -1;
     if (minutes == 0)
         return std::nullopt;
-    if (minutes < shortestIdleMinutes || minutes > longestIdleMinutes)
-        throw EnvFileException(key + QStringLiteral(" must be a number of minutes from 0.01 to 1440, such as 15 or 0.5, "
-                                                    "or 0 to never sign out for being idle; found \"") +
+    const auto period = std::chrono::milliseconds(minutes > 0 && minutes <= longestIdleMinutes ? std::llround(minutes * 60'000) : 0);
+    if (period <= std::chrono::milliseconds::zero())
+        throw EnvFileException(key + QStringLiteral(" must be a number of minutes, such as 15 or 0.5, or 0 to never sign "
+                                                    "out for being idle; found \"") +
                                *value + QStringLiteral("\""));
-    return std::chrono::milliseconds(std::llround(minutes * 60'000));
+    return period;
 }
 
 bool screenLockFrom(const DotEnv& env) {

@@ -302,6 +302,8 @@ TEST(SessionGuardSettings, AreReadFromTheEnvironmentFile) {
         {"IDLE_SIGN_OUT_MINUTES=0.5\n", 30s, false},
         {"IDLE_SIGN_OUT_MINUTES=0\n", std::nullopt, false},
         {"IDLE_SIGN_OUT_MINUTES=1440\nSIGN_OUT_WHEN_SCREEN_LOCKS=true\n", 1440min, true},
+        {"IDLE_SIGN_OUT_MINUTES=.01\n", 600ms, false},
+        {"IDLE_SIGN_OUT_MINUTES=100000\n", 100000min, false},
         {"SIGN_OUT_WHEN_SCREEN_LOCKS=FALSE\n", 15min, false},
     };
     for (const Case& c : valid) {
@@ -315,8 +317,8 @@ TEST(SessionGuardSettings, AreReadFromTheEnvironmentFile) {
     const std::pair<const char*, const char*> invalid[] = {
         {"IDLE_SIGN_OUT_MINUTES=ten\n", "IDLE_SIGN_OUT_MINUTES"}, {"IDLE_SIGN_OUT_MINUTES=-1\n", "IDLE_SIGN_OUT_MINUTES"},
         {"IDLE_SIGN_OUT_MINUTES=\n", "IDLE_SIGN_OUT_MINUTES"},    {"IDLE_SIGN_OUT_MINUTES=1e3\n", "IDLE_SIGN_OUT_MINUTES"},
-        {"IDLE_SIGN_OUT_MINUTES=inf\n", "IDLE_SIGN_OUT_MINUTES"}, {"IDLE_SIGN_OUT_MINUTES=1441\n", "IDLE_SIGN_OUT_MINUTES"},
-        {"IDLE_SIGN_OUT_MINUTES=0.001\n", "IDLE_SIGN_OUT_MINUTES"}, {"SIGN_OUT_WHEN_SCREEN_LOCKS=yes\n", "SIGN_OUT_WHEN_SCREEN_LOCKS"},
+        {"IDLE_SIGN_OUT_MINUTES=inf\n", "IDLE_SIGN_OUT_MINUTES"}, {"IDLE_SIGN_OUT_MINUTES=1000001\n", "IDLE_SIGN_OUT_MINUTES"},
+        {"IDLE_SIGN_OUT_MINUTES=0.000001\n", "IDLE_SIGN_OUT_MINUTES"}, {"SIGN_OUT_WHEN_SCREEN_LOCKS=yes\n", "SIGN_OUT_WHEN_SCREEN_LOCKS"},
     };
     for (const auto& [lines, key] : invalid) {
         SCOPED_TRACE(lines);

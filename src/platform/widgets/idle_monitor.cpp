@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <algorithm>
+#include <limits>
 
 namespace corvane {
 
@@ -91,6 +92,9 @@ void IdleMonitor::check() {
         Q_EMIT warningStarted(seconds);
 }
 
-void IdleMonitor::armIn(milliseconds delay) { _timer.start(std::max(delay, 0ms)); }
+// A timer runs at most about 24 days; a longer wait wakes once in between and arms again.
+void IdleMonitor::armIn(milliseconds delay) {
+    _timer.start(std::clamp(delay, 0ms, milliseconds(std::numeric_limits<int>::max())));
+}
 
 } // namespace corvane
