@@ -97,6 +97,10 @@
         <source>Verification Failure</source>
         <translation>Bestätigung fehlgeschlagen</translation>
     </message>
+    <message>
+        <source>Could not delete the session.</source>
+        <translation>Die Sitzung konnte nicht gelöscht werden.</translation>
+    </message>
 </context>
 <context>
     <name>RelativeTime</name>
@@ -427,6 +431,21 @@
     </message>
 </context>
 <context>
+    <name>corvane::ConnectionBanner</name>
+    <message>
+        <source>Cannot reach the service. You are still signed in on this computer.</source>
+        <translation>Der Dienst ist nicht erreichbar. Sie sind auf diesem Computer weiterhin angemeldet.</translation>
+    </message>
+    <message>
+        <source>Cannot reach the service.</source>
+        <translation>Der Dienst ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+</context>
+<context>
     <name>corvane::DashboardPage</name>
     <message>
         <source>%1 - Dashboard</source>
@@ -502,6 +521,14 @@
     <message>
         <source>You were signed out because the screen was locked.</source>
         <translation>Sie wurden abgemeldet, weil der Bildschirm gesperrt wurde.</translation>
+    </message>
+    <message>
+        <source>You were signed out because the service could not be reached.</source>
+        <translation>Sie wurden abgemeldet, weil der Dienst nicht erreichbar war.</translation>
+    </message>
+    <message>
+        <source>You were signed out because the service refused the session.</source>
+        <translation>Sie wurden abgemeldet, weil der Dienst die Sitzung abgelehnt hat.</translation>
     </message>
 </context>
 <context>

@@ -97,6 +97,10 @@
         <source>Verification Failure</source>
         <translation>Échec de la vérification</translation>
     </message>
+    <message>
+        <source>Could not delete the session.</source>
+        <translation>Impossible de supprimer la session.</translation>
+    </message>
 </context>
 <context>
     <name>RelativeTime</name>
@@ -427,6 +431,21 @@
     </message>
 </context>
 <context>
+    <name>corvane::ConnectionBanner</name>
+    <message>
+        <source>Cannot reach the service. You are still signed in on this computer.</source>
+        <translation>Le service est injoignable. Vous êtes toujours connecté sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>Cannot reach the service.</source>
+        <translation>Le service est injoignable.</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Réessayer</translation>
+    </message>
+</context>
+<context>
     <name>corvane::DashboardPage</name>
     <message>
         <source>%1 - Dashboard</source>
@@ -502,6 +521,14 @@
     <message>
         <source>You were signed out because the screen was locked.</source>
         <translation>Vous avez été déconnecté, car l’écran a été verrouillé.</translation>
+    </message>
+    <message>
+        <source>You were signed out because the service could not be reached.</source>
+        <translation>Vous avez été déconnecté, car le service était injoignable.</translation>
+    </message>
+    <message>
+        <source>You were signed out because the service refused the session.</source>
+        <translation>Vous avez été déconnecté, car le service a refusé la session.</translation>
     </message>
 </context>
 <context>

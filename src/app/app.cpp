@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/app_routes.h"
+#include "app/connection_banner.h"
 #include "app/session_guard.h"
 #include "platform/overloaded.h"
 
@@ -17,31 +18,37 @@ App::App(const DotEnv& env, QString storageService, TransferLimits limits)
 // The window comes back where it was left.
 App::~App() {
     _sessionGuard.reset();
+    _connectionBanner.reset();
     if (_window)
         QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("corvane"), _storageService)
             .setValue(QStringLiteral("window/geometry"), _window->saveGeometry());
 }
 
 AuthenticationRepository& App::authenticationRepository() {
-    if (!_authenticationRepository)
+    if (!_authenticationRepository) {
         _authenticationRepository =
             std::make_unique<AuthenticationRepository>(_env.requireAddress(QStringLiteral("AUTH_API_URL")),
                                                        SecureStorage(_storageService), _limits);
+        _authenticationRepository->reportReachability(_reachability);
+    }
     return *_authenticationRepository;
 }
 
 UserRepository& App::userRepository() {
-    if (!_userRepository)
+    if (!_userRepository) {
         _userRepository =
             std::make_unique<UserRepository>(authenticationRepository(), _env.requireAddress(QStringLiteral("USER_API_URL")),
                                              _limits);
+        _userRepository->reportReachability(_reachability);
+    }
     return *_userRepository;
 }
 
 std::shared_ptr<AuthenticationBloc> App::authenticationBloc() {
     if (!_authenticationBloc)
         _authenticationBloc =
-            std::make_shared<AuthenticationBloc>(authenticationRepository(), userRepository(), DashboardPageRoute::location);
+            std::make_shared<AuthenticationBloc>(authenticationRepository(), userRepository(), DashboardPageRoute::location,
+                                                 &_signOutNotices);
     return _authenticationBloc;
 }
 
@@ -68,6 +75,8 @@ QMainWindow& App::window() {
         const SessionGuardSettings guardSettings = SessionGuardSettings::from(_env);
         Router& appRouter = router();
         _sessionGuard = std::make_unique<SessionGuard>(guardSettings, authenticationBloc(), appRouter, _signOutNotices);
+        _connectionBanner =
+            std::make_unique<ConnectionBanner>(_reachability, appRouter, authenticationBloc(), _limits.retryUnanswered);
         _window = std::make_unique<QMainWindow>();
         _window->setObjectName(QStringLiteral("mainWindow"));
         _window->setWindowTitle(QStringLiteral("Corvane"));

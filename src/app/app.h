@@ -4,6 +4,7 @@
 #include "domain/repositories/user_repository.h"
 #include "platform/dot_env.h"
 #include "platform/logging.h"
+#include "platform/service_reachability.h"
 #include "platform/transfer_limits.h"
 #include "platform/widgets/router.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
@@ -18,6 +19,7 @@ namespace corvane {
 
 // The composition root: creates each long-lived member once, on first use, and shows the
 // router's pages in the main window.
+class ConnectionBanner;
 class SessionGuard;
 
 class App {
@@ -46,13 +48,16 @@ private:
     const DotEnv& _env;
     QString _storageService;
     TransferLimits _limits;
+    // Before the state holders that post to it, so that it outlives them.
+    SignOutNotices _signOutNotices;
+    ServiceReachability _reachability;
     std::unique_ptr<AuthenticationRepository> _authenticationRepository;
     std::unique_ptr<UserRepository> _userRepository;
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;
     std::unique_ptr<StreamToListenable> _refreshListenable;
     std::unique_ptr<Router> _router;
-    SignOutNotices _signOutNotices;
     std::unique_ptr<SessionGuard> _sessionGuard;
+    std::unique_ptr<ConnectionBanner> _connectionBanner;
     std::unique_ptr<QMainWindow> _window;
     Logger _log{"App"};
 };

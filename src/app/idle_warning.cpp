@@ -11,6 +11,8 @@
 namespace corvane {
 namespace {
 
+const QString warningTag = QStringLiteral("idleWarning");
+
 QString countdownText(int secondsLeft) {
     return IdleWarning::tr("You will be signed out in %n seconds because this computer has been idle.", nullptr, secondsLeft);
 }
@@ -33,17 +35,20 @@ void IdleWarning::show(int secondsLeft) {
     _bar = barInFront();
     if (!_bar)
         return;
-    _bar->showNotice(countdownText(secondsLeft), tr("Stay signed in"));
+    _bar->showNotice(warningTag, countdownText(secondsLeft), tr("Stay signed in"));
     if (_barIsOwn)
         placeAtTop(_bar);
     _bar->button()->setFocus(Qt::OtherFocusReason);
-    connect(_bar, &NoticeBar::buttonClicked, this, &IdleWarning::stayRequested);
+    connect(_bar, &NoticeBar::buttonClicked, this, [this](const QString& tag) {
+        if (tag == warningTag)
+            Q_EMIT stayRequested();
+    });
 }
 
 void IdleWarning::count(int secondsLeft) {
     if (!_bar)
         return;
-    _bar->updateText(countdownText(secondsLeft));
+    _bar->updateText(warningTag, countdownText(secondsLeft));
     if (_barIsOwn)
         placeAtTop(_bar);
 }
@@ -54,7 +59,7 @@ void IdleWarning::hide() {
         if (_barIsOwn)
             _bar->deleteLater();
         else
-            _bar->clear();
+            _bar->clear(warningTag);
     }
     _bar = nullptr;
     if (_focusBefore && _focusBefore->isVisible())

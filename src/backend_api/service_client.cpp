@@ -37,7 +37,42 @@ ServiceClient::ServiceClient(const QString& baseUrl, std::vector<std::unique_ptr
 
 // Without this the network manager would delete its running replies unfinished, and whoever awaits
 // them would wait for ever, holding on to all it owns.
-ServiceClient::~ServiceClient() { abandonRequests(); }
+ServiceClient::~ServiceClient() {
+    if (_reachability)
+        _reachability->removeProbe(_service);
+    abandonRequests();
+}
+
+void ServiceClient::reportReachability(ServiceReachability& reachability, QString service) {
+    _reachability = &reachability;
+    _service = std::move(service);
+    reachability.setProbe(_service, [this] { probe(); });
+}
+
+void ServiceClient::noteOutcome(bool answered) {
+    // An abandoned request says nothing about the service.
+    if (!_reachability || _abandoned)
+        return;
+    if (answered)
+        _reachability->noteAnswered(_service);
+    else
+        _reachability->noteUnreachable(_service);
+}
+
+void ServiceClient::probe() {
+    if (_abandoned)
+        return;
+    QNetworkRequest asking(_baseUrl);
+    asking.setTransferTimeout(static_cast<int>(_limits.timeout.count()));
+    asking.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    _log.fine(QStringLiteral("Asking whether the service answers: ") + _baseUrl.toString());
+    QNetworkReply* reply = _network.head(asking);
+    stopAtDeadline(reply, _limits.deadline);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+        reply->deleteLater();
+        noteOutcome(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+    });
+}
 
 void ServiceClient::abandonRequests() {
     _abandoned = true;
@@ -83,11 +118,13 @@ QCoro::Task<ServiceClient::RawAnswer> ServiceClient::transmit(HttpRequest reques
     const std::function<bool()> tooLarge = refuseBeyondCap(sent, maxBodyBytes);
     stopAtDeadline(sent, _limits.deadline);
     const LaterDeleted<QNetworkReply> reply(co_await sent);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // An answer past the cap is cut short here, but it is an answer.
+    noteOutcome(tooLarge() || (status.isValid() && isWholeAnswer(reply->error())));
     if (tooLarge()) {
         _log.warning(QStringLiteral("Response body is larger than 16 MiB; it is refused"));
         throw MalformedResponseError("the answer is larger than 16 MiB");
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || !isWholeAnswer(reply->error()))
         throw ClientException(transportMessage(*reply, _abandoned));
     // A content error beside a status that is no error is Qt's own: the body arrived but could not

@@ -5,9 +5,11 @@
 #include "backend_api/request_interceptor.h"
 #include "backend_api/response.h"
 #include "platform/logging.h"
+#include "platform/service_reachability.h"
 #include "platform/transfer_limits.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,10 @@ public:
 
     const QUrl& baseUrl() const { return _baseUrl; }
 
+    // Tells reachability, under the name service, whether each request got an answer, and leaves it a
+    // way to ask for one: a HEAD request of the base address, without credentials.
+    void reportReachability(ServiceReachability& reachability, QString service);
+
     template <typename T>
     QCoro::Task<Response<T>> send(QByteArray method, QString endpointPath, std::optional<Json> body = std::nullopt) {
         auto intercepting = intercepted(prepare(std::move(method), endpointPath, body));
@@ -59,6 +65,8 @@ private:
     QCoro::Task<HttpRequest> intercepted(HttpRequest request);
     QCoro::Task<RawAnswer> transmit(HttpRequest request);
     std::optional<Json> parse(const QByteArray& body) const;
+    void noteOutcome(bool answered);
+    void probe();
 
     template <typename T>
     Response<T> convert(const RawAnswer& answer, const QString& requestText) const {
@@ -79,6 +87,8 @@ private:
     QNetworkAccessManager _network;
     TransferLimits _limits;
     bool _abandoned = false;
+    QPointer<ServiceReachability> _reachability;
+    QString _service;
     Logger _log{"HttpClient"};
 };
 

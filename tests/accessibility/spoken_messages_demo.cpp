@@ -33,11 +33,11 @@ int main(int argc, char** argv) {
         [&] { SnackBar::of(&window).showMessage(QStringLiteral("Could not save the name settings")); },
         [&] { SnackBar::of(&window).showMessage(QStringLiteral("<b>Password</b> changed")); },
         [&] {
-            notice->showNotice(QStringLiteral("You will be signed out in 2 seconds because this computer has been idle."),
+            notice->showNotice(QStringLiteral("idle"), QStringLiteral("You will be signed out in 2 seconds because this computer has been idle."),
                                QStringLiteral("Stay signed in"));
         },
-        [&] { notice->updateText(QStringLiteral("You will be signed out in 1 seconds because this computer has been idle.")); },
-        [&] { notice->showNotice(QStringLiteral("You were signed out because this computer was idle.")); },
+        [&] { notice->updateText(QStringLiteral("idle"), QStringLiteral("You will be signed out in 1 seconds because this computer has been idle.")); },
+        [&] { notice->showNotice(QStringLiteral("signedOut"), QStringLiteral("You were signed out because this computer was idle.")); },
         [&] { app.quit(); },
     };
     // Starts when the listener, which sees this program on the accessibility bus, writes a line.

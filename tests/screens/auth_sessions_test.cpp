@@ -370,19 +370,44 @@ TEST_F(SessionsFixture, ASessionWithoutIdIsNeverDeleted) {
     EXPECT_EQ(server.requests().size(), 1) << "only the list was fetched";
 }
 
-TEST_F(SessionsFixture, AFailedDeleteChangesNothing) {
-    showCardWith(listOf({session("s1", ago(1min)), session("s2", ago(1h))}));
-    server.on("DELETE", "/auth/sessions/s2", CannedResponse::json(500, ""));
-    const AuthSessionListState before = card->bloc()->state();
-    std::vector<AuthSessionListState> states;
-    QObject::connect(card->bloc().get(), &BlocBase::stateChanged, [&] { states.push_back(card->bloc()->state()); });
-    card->bloc()->add(auth_session_list_event::DeleteAuthSession{QStringLiteral("s2")});
-    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo(QStringLiteral("/auth/sessions/s2")).isEmpty(); }));
-    pump(100ms);
-    EXPECT_TRUE(states.empty());
-    EXPECT_EQ(card->bloc()->state(), before);
-    EXPECT_EQ(server.requestsTo(QStringLiteral("/auth/sessions")).size(), 1);
-    EXPECT_TRUE(message().isEmpty());
+// A deletion that fails leaves the list as it is and says so; one of a session that has ended already
+// (a 404: an earlier try that the service did perform, say) reloads the list instead.
+TEST_F(SessionsFixture, AFailedDeleteChangesNothingButSaysSo) {
+    struct Case {
+        const char* name;
+        CannedResponse answer;
+        bool reloads;
+        QString said;
+    };
+    const Case cases[] = {
+        {"a refusal", CannedResponse::json(500, ""), false, QStringLiteral("Could not delete the session.")},
+        {"a lost answer", CannedResponse::closingMidAnswer(), false, QStringLiteral("Could not delete the session.")},
+        {"gone already", CannedResponse::json(404, ""), true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showCardWith(listOf({session("s1", ago(1min)), session("s2", ago(1h))}));
+        server.on("DELETE", "/auth/sessions/s2", c.answer);
+        const qsizetype loadsBefore = server.requestsTo(QStringLiteral("/auth/sessions")).size();
+        const qsizetype deletesBefore = server.requestsTo(QStringLiteral("/auth/sessions/s2")).size();
+        const AuthSessionListState before = card->bloc()->state();
+        std::vector<AuthSessionListState> states;
+        QObject::connect(card->bloc().get(), &BlocBase::stateChanged, [&] { states.push_back(card->bloc()->state()); });
+        card->bloc()->add(auth_session_list_event::DeleteAuthSession{QStringLiteral("s2")});
+        ASSERT_TRUE(waitUntil([&] { return server.requestsTo(QStringLiteral("/auth/sessions/s2")).size() > deletesBefore; }));
+        if (c.reloads) {
+            EXPECT_TRUE(waitUntil([&] { return server.requestsTo(QStringLiteral("/auth/sessions")).size() == loadsBefore + 1; }));
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return !message().isEmpty(); }));
+            EXPECT_TRUE(states.empty());
+            EXPECT_EQ(card->bloc()->state(), before);
+            EXPECT_EQ(server.requestsTo(QStringLiteral("/auth/sessions")).size(), loadsBefore);
+        }
+        EXPECT_EQ(message(), c.said);
+        delete card;
+        card = nullptr;
+        SnackBar::of(&window).hide();
+    }
 }
 
 // Leaving the page ends its work: a deletion answered afterwards reloads nothing, and a reload that

@@ -174,8 +174,9 @@ void ScriptedHttpServer::stream(QTcpSocket* socket, const CannedResponse& respon
 CannedResponse ScriptedHttpServer::responseFor(const RecordedRequest& request) {
     const QString path = request.target.section(QLatin1Char('?'), 0, 0);
     auto queued = _script.find({request.method, path});
+    // An answer to HEAD has no body.
     if (queued == _script.end() || queued->isEmpty())
-        return CannedResponse::text(404, "no canned answer for " + request.method + ' ' + path.toUtf8());
+        return CannedResponse::text(404, request.method == "HEAD" ? QByteArray() : "no canned answer for " + request.method + ' ' + path.toUtf8());
     return queued->size() > 1 ? queued->takeFirst() : queued->front();
 }
 

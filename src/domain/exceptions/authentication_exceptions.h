@@ -66,5 +66,7 @@ public:
 
 class GetSessionListException : public AuthenticationException {};
 class DeleteSessionException : public AuthenticationException {};
+// The service knows no such session (404): it has ended already.
+class SessionAlreadyEndedException : public DeleteSessionException {};
 
 } // namespace corvane

@@ -249,6 +249,7 @@ QCoro::Task<std::vector<SessionInfoResponse>> AuthenticationRepository::getSessi
 QCoro::Task<> AuthenticationRepository::deleteSession(QString sessionId) {
     auto call = api().authSessionsSessionIdDelete(std::move(sessionId));
     const auto response = co_await std::move(call);
+    failIf<SessionAlreadyEndedException>(response.statusCode == 404, std::nullopt);
     failIf<DeleteSessionException>(response.statusCode != 200, std::nullopt);
 }
 

@@ -42,6 +42,11 @@ public:
     QCoro::Task<> deleteSession(QString sessionId);
     QCoro::Task<std::optional<QString>> getSessionId() const;
 
+    // Tells reachability whether the service answers, as "authentication".
+    void reportReachability(ServiceReachability& reachability) {
+        _client.reportReachability(reachability, QStringLiteral("authentication"));
+    }
+
 private:
     struct TokenPair {
         QString accessToken;

@@ -23,6 +23,9 @@ public:
     QCoro::Task<User> getUser();
     QCoro::Task<User> updateUser(UpdateUserProfileRequest request);
 
+    // Tells reachability whether the service answers, as "user".
+    void reportReachability(ServiceReachability& reachability) { _client.reportReachability(reachability, QStringLiteral("user")); }
+
 
 private:
     UserApi& api();

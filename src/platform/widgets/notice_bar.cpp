@@ -23,13 +23,14 @@ NoticeBar::NoticeBar(QWidget* parent) : QFrame(parent) {
     _button->setObjectName(buttonKey);
     _button->hide();
     layout->addWidget(_button);
-    connect(_button, &QPushButton::clicked, this, &NoticeBar::buttonClicked);
+    connect(_button, &QPushButton::clicked, this, [this] { Q_EMIT buttonClicked(_tag); });
     hide();
 }
 
-void NoticeBar::showNotice(const QString& text, const QString& buttonText) {
+void NoticeBar::showNotice(const QString& tag, const QString& text, const QString& buttonText) {
     // Hidden first, so that a screen reader hears the replacing notice as a new one.
     hide();
+    _tag = tag;
     _text->setText(text);
     _button->setText(buttonText);
     _button->setVisible(!buttonText.isEmpty());
@@ -37,10 +38,16 @@ void NoticeBar::showNotice(const QString& text, const QString& buttonText) {
     raise();
 }
 
-void NoticeBar::updateText(const QString& text) { _text->setText(text); }
+void NoticeBar::updateText(const QString& tag, const QString& text) {
+    if (tag == _tag)
+        _text->setText(text);
+}
 
-void NoticeBar::clear() {
+void NoticeBar::clear(const QString& tag) {
+    if (tag != _tag)
+        return;
     hide();
+    _tag.clear();
     _text->clear();
 }
 

@@ -8,7 +8,9 @@ class QPushButton;
 namespace corvane {
 
 // A lasting notice across the top of a page or dialog, with at most one button. It holds one notice at
-// a time: a newer one replaces the older. A screen reader speaks each notice as it appears.
+// a time: a newer one replaces the older. Each notice carries a tag naming its kind, so that whoever
+// showed one clears only its own and hears only its own button. A screen reader speaks each notice as
+// it appears.
 class NoticeBar : public QFrame {
     Q_OBJECT
 public:
@@ -19,20 +21,24 @@ public:
     explicit NoticeBar(QWidget* parent = nullptr);
 
     // An empty buttonText shows no button.
-    void showNotice(const QString& text, const QString& buttonText = {});
-    // Changes the text of the notice shown, without speaking it again.
-    void updateText(const QString& text);
-    void clear();
+    void showNotice(const QString& tag, const QString& text, const QString& buttonText = {});
+    // Changes the text of the notice shown, if it is tag's, without speaking it again.
+    void updateText(const QString& tag, const QString& text);
+    // Hides the notice shown, if it is tag's.
+    void clear(const QString& tag);
 
+    // Empty while no notice shows.
+    const QString& tag() const { return _tag; }
     QString text() const;
     QPushButton* button() const { return _button; }
 
 Q_SIGNALS:
-    void buttonClicked();
+    void buttonClicked(const QString& tag);
 
 private:
     QLabel* _text;
     QPushButton* _button;
+    QString _tag;
 };
 
 } // namespace corvane

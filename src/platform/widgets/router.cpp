@@ -57,6 +57,7 @@ void Router::show(const QString& path) {
     _layout->addWidget(next);
     next->show();
     next->setFocus(Qt::OtherFocusReason);
+    Q_EMIT pageShown();
 }
 
 QWidget* Router::build(const QString& path) const {

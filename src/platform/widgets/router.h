@@ -39,6 +39,10 @@ public:
     // Re-runs the redirect callback for the current location.
     void refresh();
 
+Q_SIGNALS:
+    // A new page has replaced the one before.
+    void pageShown();
+
 private:
     void show(const QString& path);
     QWidget* build(const QString& path) const;

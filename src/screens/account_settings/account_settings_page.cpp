@@ -17,7 +17,8 @@ AccountSettingsPage::AccountSettingsPage(const AppContext& context, QWidget* par
     layout->setSpacing(16);
     _profileCard = new ProfileSettingsCard(context.authenticationBloc,
                                            new NameSettings(context.authenticationBloc, context.userRepository), cards);
-    _securityCard = new SecuritySettingsCard(context.authenticationRepository, context.authenticationBloc, cards);
+    _securityCard = new SecuritySettingsCard(context.authenticationRepository, context.authenticationBloc, cards,
+                                             context.signOutNotices);
     layout->addWidget(_profileCard);
     layout->addWidget(_securityCard);
     cards->setFocusProxy(&_profileCard->nameSettings());

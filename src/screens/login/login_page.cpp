@@ -8,12 +8,18 @@
 namespace corvane {
 namespace {
 
+const QString signOutNoticeTag = QStringLiteral("signedOut");
+
 QString noticeText(SignOutReason reason) {
     switch (reason) {
     case SignOutReason::idle:
         return LoginPage::tr("You were signed out because this computer was idle.");
     case SignOutReason::screenLocked:
         return LoginPage::tr("You were signed out because the screen was locked.");
+    case SignOutReason::serviceUnreachable:
+        return LoginPage::tr("You were signed out because the service could not be reached.");
+    case SignOutReason::serviceRefused:
+        return LoginPage::tr("You were signed out because the service refused the session.");
     }
     return {};
 }
@@ -34,12 +40,12 @@ void LoginPage::tellWhySignedOut(SignOutNotices* notices) {
     if (!reason)
         return;
     NoticeBar& notice = scaffold().noticeBar();
-    notice.showNotice(noticeText(*reason));
+    notice.showNotice(signOutNoticeTag, noticeText(*reason));
     const LoginBloc& bloc = *_bloc.shared();
     connect(&bloc, &BlocBase::stateChanged, &notice, [&bloc, &notice, unedited = bloc.state()] {
         const LoginState& state = bloc.state();
         if (state.email.value() != unedited.email.value() || state.password.value() != unedited.password.value())
-            notice.clear();
+            notice.clear(signOutNoticeTag);
     });
 }
 

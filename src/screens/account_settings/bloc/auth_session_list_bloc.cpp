@@ -1,5 +1,6 @@
 #include "screens/account_settings/bloc/auth_session_list_bloc.h"
 
+#include "domain/exceptions/authentication_exceptions.h"
 #include "platform/exception.h"
 #include "platform/overloaded.h"
 
@@ -65,9 +66,9 @@ QString auth_session_list_state::toString(const AuthSessionListState& state) {
 }
 
 AuthSessionListBloc::AuthSessionListBloc(std::shared_ptr<AuthenticationBloc> authenticationBloc,
-                                         AuthenticationRepository& authenticationRepository)
+                                         AuthenticationRepository& authenticationRepository, SignOutNotices* notices)
     : Bloc(Initial{}, "AuthSessionListBloc"), _authenticationBloc(std::move(authenticationBloc)),
-      _authenticationRepository(authenticationRepository) {
+      _authenticationRepository(authenticationRepository), _notices(notices) {
     // Queued, so it starts once the owner holds this in its shared_ptr.
     QMetaObject::invokeMethod(this, [this] { add(FetchAuthSessions{}); }, Qt::QueuedConnection);
 }
@@ -105,19 +106,31 @@ QCoro::Task<> AuthSessionListBloc::_onFetchAuthSessions() {
             throw Exception(QStringLiteral("No current refresh jti found, but should be set"));
         }
         emit(Loaded{*currentSessionId, std::move(sessions)});
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         // A malformed answer too: a spinner that never ends is no better than signing in again.
         log().warning(QStringLiteral("Failed to fetch auth sessions"));
         // A list that failed after its page went signs nobody out.
-        if (!isClosed())
+        if (!isClosed()) {
+            if (_notices)
+                _notices->post(signOutReasonOf(failure));
             _authenticationBloc->add(LogoutRequested{});
+        }
         throw;
     }
 }
 
 QCoro::Task<> AuthSessionListBloc::_onDeleteAuthSession(DeleteAuthSession event) {
-    auto deleting = _authenticationRepository.deleteSession(event.refreshJti);
-    co_await std::move(deleting);
+    try {
+        auto deleting = _authenticationRepository.deleteSession(event.refreshJti);
+        co_await std::move(deleting);
+    } catch (const SessionAlreadyEndedException&) {
+        // Gone already, a deletion of an earlier try that the service did perform, say: the list shows it.
+        log().info(QStringLiteral("The session had ended already"));
+    } catch (const std::exception&) {
+        // Told, and then reported like every failure of a handler.
+        say(Message{QStringLiteral(QT_TRANSLATE_NOOP("Message", "Could not delete the session."))});
+        throw;
+    }
     add(FetchAuthSessions{});
 }
 

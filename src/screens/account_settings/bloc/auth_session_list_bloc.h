@@ -5,6 +5,7 @@
 #include "screens/account_settings/bloc/auth_session_list_event.h"
 #include "screens/account_settings/bloc/auth_session_list_state.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
+#include "screens/common/sign_out_notices.h"
 
 namespace corvane {
 
@@ -13,8 +14,9 @@ class AuthSessionListBloc : public Bloc<AuthSessionListEvent, AuthSessionListSta
     Q_OBJECT
 public:
     // Requests the list at once.
+    // notices, where given, hears why a failed list signed the user out.
     AuthSessionListBloc(std::shared_ptr<AuthenticationBloc> authenticationBloc,
-                        AuthenticationRepository& authenticationRepository);
+                        AuthenticationRepository& authenticationRepository, SignOutNotices* notices = nullptr);
 
     // Most recently used first; sessions without a time of last use after all others.
     static void sortByLastAccess(AuthSessions& sessions);
@@ -31,6 +33,7 @@ private:
 
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;
     AuthenticationRepository& _authenticationRepository;
+    SignOutNotices* _notices;
 };
 
 } // namespace corvane

@@ -16,10 +16,11 @@
 namespace corvane {
 
 SecuritySettingsCard::SecuritySettingsCard(AuthenticationRepository& authenticationRepository,
-                                           std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent)
+                                           std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent,
+                                           SignOutNotices* notices)
     : SettingsCard(tr("Security"), QStringLiteral("securitySettingsCard"), parent),
       _authenticationRepository(authenticationRepository), _authenticationBloc(std::move(authenticationBloc)),
-      _bloc(_authenticationBloc, authenticationRepository) {
+      _bloc(_authenticationBloc, authenticationRepository, notices) {
     QVBoxLayout* layout = column();
     layout->addWidget(new EditableListTile(tr("Password"), passwordValue, editPasswordButtonKey,
                                            [this] { showEditPasswordDialog(); }, this));

@@ -25,9 +25,9 @@ QString flagText(bool flag) { return flag ? QStringLiteral("true") : QStringLite
 } // namespace
 
 AuthenticationBloc::AuthenticationBloc(AuthenticationRepository& authenticationRepository, UserRepository& userRepository,
-                                       QString homeLocation)
+                                       QString homeLocation, SignOutNotices* notices)
     : Bloc(Initial{}, "AuthenticationBloc"), _authenticationRepository(authenticationRepository),
-      _userRepository(userRepository), _homeLocation(std::move(homeLocation)) {}
+      _userRepository(userRepository), _homeLocation(std::move(homeLocation)), _notices(notices) {}
 
 QCoro::Task<> AuthenticationBloc::handle(AuthenticationEvent event) {
     return std::visit(
@@ -163,8 +163,10 @@ QCoro::Task<> AuthenticationBloc::_onFetchUserAfterUpdate() {
     std::optional<User> user;
     try {
         user = co_await _fetchUserFromRepo();
-    } catch (const Exception&) {
+    } catch (const Exception& failure) {
         log().shout(QStringLiteral("no user found after update"));
+        if (_notices)
+            _notices->post(signOutReasonOf(failure));
         emit(Unauthenticated{});
         co_return;
     }

@@ -5,6 +5,7 @@
 #include "platform/bloc.h"
 #include "screens/authentication/bloc/authentication_event.h"
 #include "screens/authentication/bloc/authentication_state.h"
+#include "screens/common/sign_out_notices.h"
 
 namespace corvane {
 
@@ -12,9 +13,10 @@ namespace corvane {
 class AuthenticationBloc : public Bloc<AuthenticationEvent, AuthenticationState> {
 public:
     // homeLocation is where a sign-in from stored tokens leads when no route was remembered; the
-    // route table decides what is shown there.
+    // route table decides what is shown there. notices, where given, hears why a failed re-read of
+    // the user signed the user out.
     AuthenticationBloc(AuthenticationRepository& authenticationRepository, UserRepository& userRepository,
-                       QString homeLocation = QStringLiteral("/"));
+                       QString homeLocation = QStringLiteral("/"), SignOutNotices* notices = nullptr);
 
 protected:
     QCoro::Task<> handle(AuthenticationEvent event) override;
@@ -32,6 +34,7 @@ private:
     AuthenticationRepository& _authenticationRepository;
     UserRepository& _userRepository;
     QString _homeLocation;
+    SignOutNotices* _notices;
 };
 
 } // namespace corvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <functional>
+
+namespace corvane {
+
+// Whether the services answer: each request that ends without an HTTP answer (no connection, the
+// connection lost, a time-out) marks its service unreachable, and any answer, whatever its status,
+// reachable again. Each service's client also leaves a way to ask the service for any answer.
+class ServiceReachability : public QObject {
+    Q_OBJECT
+public:
+    using Probe = std::function<void()>;
+
+    void noteAnswered(const QString& service);
+    void noteUnreachable(const QString& service);
+
+    bool allAnswer() const { return _unreachable.isEmpty(); }
+    // Counts every request that went unanswered, so that a caller can tell whether one failed since.
+    quint64 unansweredCount() const { return _unansweredCount; }
+
+    void setProbe(const QString& service, Probe probe);
+    void removeProbe(const QString& service);
+    // Asks each unreachable service for an answer; what it answers arrives as noteAnswered.
+    void probeUnreachable() const;
+
+Q_SIGNALS:
+    // A request went unanswered, the first or another one.
+    void unanswered();
+    // Every service answers again.
+    void allAnswerAgain();
+
+private:
+    QSet<QString> _unreachable;
+    QHash<QString, Probe> _probes;
+    quint64 _unansweredCount = 0;
+};
+
+} // namespace corvane

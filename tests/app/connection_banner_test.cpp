@@ -1,0 +1,171 @@
+#include "app/app.h"
+#include "app/connection_banner.h"
+#include "platform/widgets/notice_bar.h"
+#include "platform/widgets/snack_bar.h"
+#include "screens/account_settings/view/name_settings.h"
+#include "screens/common/confirm_dialog.h"
+#include "screens/login/view/login_form.h"
+#include "support/app_fixture.h"
+#include "support/domain_fixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace corvane;
+using namespace corvane::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString unreachableText = QStringLiteral("Cannot reach the service.");
+const char* vetWithName = R"({"id":"u1","email":"vet@x.org","displayName":"Doc","firstName":"Ann","lastName":"Lee"})";
+
+// The whole application against a scripted service that can stop answering.
+class ConnectionFixture : public RepositoryFixture {
+public:
+    App& start(TransferLimits limits = {}, bool withStoredTokens = false) {
+        _harness = std::make_unique<AppHarness>(server.baseUrl(), storageService, limits, QStringLiteral("IDLE_SIGN_OUT_MINUTES=0\n"));
+        if (withStoredTokens)
+            storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+        _app = _harness->startApp();
+        return *_app;
+    }
+    App& startSignedIn() {
+        _harness = std::make_unique<AppHarness>(server.baseUrl(), storageService, TransferLimits{},
+                                                QStringLiteral("IDLE_SIGN_OUT_MINUTES=0\n"));
+        storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+        server.on("GET", "/user/profile", CannedResponse::json(200, vetWithName));
+        server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
+        _app = _harness->startApp();
+        EXPECT_TRUE(AppHarness::reaches(*_app, QStringLiteral("/")));
+        EXPECT_TRUE(waitUntil([&] { return std::holds_alternative<authentication_state::Authenticated>(_app->authenticationBloc()->state()); }));
+        pump(350ms);
+        return *_app;
+    }
+    App& app() { return *_app; }
+    bool reaches(const QString& location) { return AppHarness::reaches(*_app, location); }
+    template <typename Widget>
+    Widget* find(const QString& key) const {
+        return AppHarness::find<Widget>(*_app, key);
+    }
+    NoticeBar* bar() const { return find<NoticeBar>(NoticeBar::noticeBarKey); }
+    QString notice() const { return bar() && bar()->isVisible() ? bar()->text() : QString(); }
+    QString snackBar() const {
+        auto& snack = SnackBar::of(&_app->window());
+        return snack.isVisible() ? snack.text() : QString();
+    }
+    void signInWith(const QString& email, const QString& password) {
+        typeInto(find<QLineEdit>(LoginForm::emailInputKey), email);
+        typeInto(find<QLineEdit>(LoginForm::passwordInputKey), password);
+        QTest::mouseClick(find<QPushButton>(LoginForm::loginButtonKey), Qt::LeftButton);
+    }
+
+private:
+    std::unique_ptr<AppHarness> _harness;
+    std::unique_ptr<App> _app;
+};
+
+} // namespace
+
+// The Part's own message still shows; the banner stays until the service answers anything, and its
+// Retry asks the service with no credentials.
+TEST_F(ConnectionFixture, AnUnansweredRequestShowsTheBannerUntilTheServiceAnswers) {
+    struct Case {
+        const char* name;
+        CannedResponse answer;
+    };
+    const Case cases[] = {
+        {"the connection lost", CannedResponse::closingMidAnswer()},
+        {"the time-out", CannedResponse::silent()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("POST", "/auth/login", c.answer);
+        server.on("HEAD", "/", CannedResponse::silent());
+        start({.timeout = 300ms, .deadline = 2s});
+        ASSERT_TRUE(reaches(QStringLiteral("/login")));
+        signInWith(QStringLiteral("vet@x.org"), QStringLiteral("Secret-pass-1"));
+        ASSERT_TRUE(waitUntil([&] { return notice() == unreachableText; }));
+        EXPECT_EQ(bar()->button()->text(), QStringLiteral("Retry"));
+        EXPECT_TRUE(waitUntil([&] { return snackBar() == QStringLiteral("Authentication Failure"); }));
+
+        const qsizetype askedBefore = server.requestsTo(QStringLiteral("/")).size();
+        QTest::mouseClick(bar()->button(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return server.requestsTo(QStringLiteral("/")).size() == askedBefore + 1; }));
+        pump(500ms);
+        EXPECT_EQ(notice(), unreachableText) << "no answer yet";
+
+        server.on("HEAD", "/", CannedResponse::json(503, ""));
+        QTest::mouseClick(bar()->button(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return notice().isEmpty(); })) << "any answer will do";
+        const QList<RecordedRequest> asked = server.requestsTo(QStringLiteral("/"));
+        ASSERT_EQ(asked.size(), askedBefore + 2);
+        EXPECT_EQ(asked.back().method, QByteArray("HEAD"));
+        EXPECT_FALSE(asked.back().hasHeader("authorization"));
+    }
+}
+
+TEST_F(ConnectionFixture, ASignOutCausedByAFailureSaysWhy) {
+    const QString notReached = QStringLiteral("You were signed out because the service could not be reached.");
+    const QString refused = QStringLiteral("You were signed out because the service refused the session.");
+    struct Case {
+        const char* name;
+        CannedResponse sessionsAnswer;
+        std::optional<CannedResponse> profileReread;
+        QString said;
+    };
+    const std::vector<Case> cases{
+        {"the session list lost", CannedResponse::closingMidAnswer(), std::nullopt, notReached},
+        {"the session list refused", CannedResponse::json(401, ""), std::nullopt, refused},
+        {"the profile re-read lost", CannedResponse::json(200, "[]"), CannedResponse::closingMidAnswer(), notReached},
+        {"the profile re-read refused", CannedResponse::json(200, "[]"), CannedResponse::json(401, ""), refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startSignedIn();
+        server.on("GET", "/auth/sessions", c.sessionsAnswer);
+        app().router().go(QStringLiteral("/account-settings"));
+        if (c.profileReread) {
+            server.on("GET", "/user/profile", *c.profileReread);
+            server.on("PUT", "/user/profile", CannedResponse::json(200, vetWithName));
+            QToolButton* edit = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (edit = find<QToolButton>(NameSettings::editButtonKey)); }));
+            QTest::mouseClick(edit, Qt::LeftButton);
+            drain();
+            typeInto(find<QLineEdit>(NameSettings::displayNameInputKey), QStringLiteral("x"));
+            QTest::mouseClick(find<QPushButton>(NameSettings::saveButtonKey), Qt::LeftButton);
+            ConfirmDialog* question = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (question = app().window().findChild<ConfirmDialog*>()); }));
+            QTest::mouseClick(question->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::LeftButton);
+        }
+        ASSERT_TRUE(reaches(QStringLiteral("/login")));
+        EXPECT_TRUE(waitUntil([&] { return notice() == c.said; }));
+        pump(300ms);
+        EXPECT_EQ(notice(), c.said) << "it lasts";
+        typeInto(find<QLineEdit>(LoginForm::emailInputKey), QStringLiteral("v"));
+        EXPECT_EQ(notice(), QString()) << "until the form is edited";
+    }
+}
+
+// The stored session's sign-in is retried on its own only while the login form is untouched: a vet
+// who starts typing, to sign in as someone else say, is not interrupted.
+TEST_F(ConnectionFixture, TheStoredSessionIsRetriedOnItsOwnUntilTheFormIsTouched) {
+    server.on("GET", "/user/profile", CannedResponse::closingMidAnswer());
+    start({.retryUnanswered = 300ms}, true);
+    ASSERT_TRUE(reaches(QStringLiteral("/login")));
+    EXPECT_TRUE(waitUntil([&] {
+        return notice() == QStringLiteral("Cannot reach the service. You are still signed in on this computer.");
+    }));
+    const auto reads = [&] { return server.requestsTo(QStringLiteral("/user/profile")).size(); };
+    const qsizetype atStart = reads();
+    EXPECT_TRUE(waitUntil([&] { return reads() > atStart; }, 3s)) << "retried on its own";
+    ASSERT_TRUE(reaches(QStringLiteral("/login")));
+
+    typeInto(find<QLineEdit>(LoginForm::emailInputKey), QStringLiteral("other@x.org"));
+    const qsizetype whenTyped = reads();
+    pump(1s);
+    EXPECT_EQ(reads(), whenTyped);
+    EXPECT_EQ(find<QLineEdit>(LoginForm::emailInputKey)->text(), QStringLiteral("other@x.org"));
+}
