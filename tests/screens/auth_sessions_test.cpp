@@ -454,6 +454,42 @@ TEST_F(SessionsFixture, SigningOutTheOthersReloadsOnceAndCountsWhatFailed) {
     EXPECT_FALSE(signOutOthers->isEnabled()) << "only this session is left";
 }
 
+// A question whose yes cannot be undone answers no to Enter.
+TEST_F(SessionsFixture, DestructiveQuestionsDefaultToCancel) {
+    struct Case {
+        const char* name;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"Delete Session",
+         [&] {
+             list()->setFocus();
+             QTest::keyClick(list(), Qt::Key_Down);
+             QTest::keyClick(list(), Qt::Key_Delete);
+         }},
+        {"Sign Out Other Sessions",
+         [&] { QTest::mouseClick(card->findChild<QPushButton*>(SecuritySettingsCard::signOutOthersButtonKey), Qt::LeftButton); }},
+    };
+    showCardWith(listOf({session("s1", ago(1min)), session("s2", ago(1h))}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.ask();
+        ASSERT_TRUE(waitUntil([&] { return question() && question()->isVisible(); }));
+        EXPECT_EQ(question()->windowTitle(), QString::fromUtf8(c.name));
+        auto* cancel = question()->findChild<QPushButton*>(ConfirmDialog::cancelButtonKey);
+        auto* confirm = question()->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey);
+        EXPECT_TRUE(cancel->isDefault());
+        EXPECT_FALSE(confirm->isDefault());
+        EXPECT_EQ(question()->focusWidget(), cancel);
+        EXPECT_EQ(confirm->text(), QStringLiteral("OK"));
+        QTest::keyClick(question(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !question() || !question()->isVisible(); }));
+        pump(50ms);
+        EXPECT_TRUE(server.requestsTo(QStringLiteral("/auth/sessions/s2")).isEmpty());
+        QApplication::setActiveWindow(&window);
+    }
+}
+
 TEST_F(SessionsFixture, TabReachesEveryControlAndThePasswordRowOpensTheDialog) {
     showCardWith(listOf({session("s1", ago(1min)), session("s2", ago(1h))}));
     card->findChild<QWidget*>(SecuritySettingsCard::editPasswordButtonKey)->setFocus();

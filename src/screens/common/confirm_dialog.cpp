@@ -48,7 +48,9 @@ ConfirmDialog::ConfirmDialog(const Texts& texts, QWidget* parent) : QDialog(pare
     cancel->setObjectName(cancelButtonKey);
     auto* confirm = new QPushButton(texts.confirmLabel, this);
     confirm->setObjectName(confirmButtonKey);
-    confirm->setDefault(true);
+    QPushButton* byDefault = texts.destructive ? cancel : confirm;
+    byDefault->setDefault(true);
+    byDefault->setFocus(Qt::OtherFocusReason);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);

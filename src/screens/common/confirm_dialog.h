@@ -17,6 +17,9 @@ public:
         QString content;
         QString confirmLabel;
         QString cancelLabel = tr("Cancel");
+        // A question whose yes cannot be undone: Cancel is the default and has the focus, so that
+        // Enter answers no.
+        bool destructive = false;
     };
     static inline const QString confirmButtonKey = QStringLiteral("confirmDialog_confirm_button");
     static inline const QString cancelButtonKey = QStringLiteral("confirmDialog_cancel_button");

@@ -12,12 +12,13 @@
 namespace corvane {
 
 ConfirmDialog::Texts deleteSessionQuestion(bool isCurrentSession) {
-    return {AuthSessionList::tr("Delete Session"),
-            isCurrentSession
-                ? AuthSessionList::tr("Are you sure you want to delete this session? You will be logged out on this device.")
-                : AuthSessionList::tr(
-                      "Are you sure you want to delete this session? You will be logged out on the device that is using this session."),
-            AuthSessionList::tr("OK")};
+    return {.title = AuthSessionList::tr("Delete Session"),
+            .content = isCurrentSession
+                           ? AuthSessionList::tr("Are you sure you want to delete this session? You will be logged out on this device.")
+                           : AuthSessionList::tr(
+                                 "Are you sure you want to delete this session? You will be logged out on the device that is using this session."),
+            .confirmLabel = AuthSessionList::tr("OK"),
+            .destructive = true};
 }
 
 AuthSessionList::AuthSessionList(std::shared_ptr<AuthSessionListBloc> bloc, QWidget* parent)

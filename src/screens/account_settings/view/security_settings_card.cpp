@@ -65,9 +65,10 @@ void SecuritySettingsCard::enableSignOutOthers(const AuthSessionListState& state
 QCoro::Task<> SecuritySettingsCard::onSignOutOthersPressed() {
     const QPointer<SecuritySettingsCard> self = this;
     ConfirmDialog::Texts question{
-        tr("Sign Out Other Sessions"),
-        tr("Are you sure you want to sign out every other session? Only this device stays signed in."),
-        tr("OK")};
+        .title = tr("Sign Out Other Sessions"),
+        .content = tr("Are you sure you want to sign out every other session? Only this device stays signed in."),
+        .confirmLabel = tr("OK"),
+        .destructive = true};
     auto asking = ConfirmDialog::ask(this, std::move(question));
     const std::optional<bool> confirmed = co_await std::move(asking);
     if (self && confirmed == true)
