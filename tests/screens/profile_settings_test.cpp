@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAccessible>
 #include <QTest>
 #include <QToolButton>
 
@@ -261,6 +262,26 @@ TEST_F(AccountSettingsFixture, ShowsTheEmailAndTheSavedNamesReadOnly) {
     EXPECT_EQ(names(), QStringList({"Doc", "Ann", "Lee"}));
     EXPECT_TRUE(field(NameSettings::firstNameInputKey)->isReadOnly());
     EXPECT_FALSE(saveButton()->isVisible());
+}
+
+// Dictation and voice control set a field's text through the accessibility interface, with no key
+// pressed: it counts as typed.
+TEST_F(AccountSettingsFixture, TextSetThroughTheAccessibilityInterfaceCountsAsTyped) {
+    signIn();
+    open();
+    for (const QString& key : {NameSettings::displayNameInputKey, NameSettings::firstNameInputKey, NameSettings::lastNameInputKey}) {
+        SCOPED_TRACE(key.toStdString());
+        edit();
+        ASSERT_FALSE(saveButton()->isEnabled()) << "nothing changed yet";
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field(key));
+        ASSERT_NE(accessible, nullptr);
+        accessible->setText(QAccessible::Value, QStringLiteral("Dora"));
+        EXPECT_EQ(field(key)->text(), QStringLiteral("Dora"));
+        EXPECT_TRUE(waitUntil([&] { return saveButton()->isEnabled(); }));
+        QTest::keyClick(field(key), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return editButton()->isVisible(); }));
+    }
+    EXPECT_EQ(names(), QStringList({"Doc", "Ann", "Lee"})) << "cancelled, the saved names come back";
 }
 
 TEST_F(AccountSettingsFixture, AbsentNamesShowADashAndCanBeSavedAtOnce) {

@@ -55,9 +55,9 @@ NameSettings::NameSettings(std::shared_ptr<AuthenticationBloc> authenticationBlo
     _displayName = inputField(tr("Display Name"), displayNameInputKey);
     _firstName = inputField(tr("First Name"), firstNameInputKey);
     _lastName = inputField(tr("Last Name"), lastNameInputKey);
-    connect(_displayName->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { _bloc.shared()->add(DisplayNameChanged{text}); });
-    connect(_firstName->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { _bloc.shared()->add(FirstNameChanged{text}); });
-    connect(_lastName->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { _bloc.shared()->add(LastNameChanged{text}); });
+    reportEdits<DisplayNameChanged>(_displayName);
+    reportEdits<FirstNameChanged>(_firstName);
+    reportEdits<LastNameChanged>(_lastName);
     connect(_bloc.shared().get(), &BlocBase::stateChanged, this, [this] { build(_bloc.shared()->state()); });
     presentMessages(*_bloc.shared(), this);
     build(_bloc.shared()->state());
@@ -109,9 +109,11 @@ void NameSettings::build(const ProfileSettingsCardState& state) {
     const bool wasEditing = _saveButton->isVisibleTo(this);
     const ShownNames names = namesOf(state);
     const bool userIsTyping = editing && wasEditing;
+    _showingState = true;
     showInput(_displayName, names.displayName, tr("Display Name"), editing, userIsTyping);
     showInput(_firstName, names.firstName, tr("First Name"), editing, userIsTyping);
     showInput(_lastName, names.lastName, tr("Last Name"), editing, userIsTyping);
+    _showingState = false;
     _editButton->setVisible(!editing);
     _saveButton->setVisible(editing);
     _cancelButton->setVisible(editing);
@@ -136,6 +138,16 @@ void NameSettings::build(const ProfileSettingsCardState& state) {
         // not replace a saved name unasked.
         _displayName->edit()->end(false);
     }
+}
+
+// Text set through the accessibility interface (dictation, voice control) changes the text without
+// an edit signal; it counts as typed.
+template <typename Changed>
+void NameSettings::reportEdits(TextField* field) {
+    connect(field->edit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!_showingState)
+            _bloc.shared()->add(Changed{text});
+    });
 }
 
 void NameSettings::saveWhenEnabled() {

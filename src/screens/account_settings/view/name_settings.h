@@ -47,6 +47,9 @@ private:
     QCoro::Task<> onSaveButtonPressed();
     void onCancelButtonPressed();
     void saveWhenEnabled();
+    // Reports a change of a field's text as an edit, unless this view wrote it.
+    template <typename Changed>
+    void reportEdits(TextField* field);
 
     OwnedBloc<ProfileSettingsCardBloc> _bloc;
     Logger _log{"NameSettings"};
@@ -57,6 +60,7 @@ private:
     TextField* _firstName = nullptr;
     TextField* _lastName = nullptr;
     SubmissionStatus _shownStatus = SubmissionStatus::initial;
+    bool _showingState = false;
 };
 
 } // namespace corvane
