@@ -725,6 +725,10 @@
         <source>Later</source>
         <translation>Später</translation>
     </message>
+    <message>
+        <source>Download page: %1</source>
+        <translation>Download-Seite: %1</translation>
+    </message>
 </context>
 <context>
     <name>corvane::VerifyEmailForm</name>

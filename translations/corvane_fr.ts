@@ -725,6 +725,10 @@
         <source>Later</source>
         <translation>Plus tard</translation>
     </message>
+    <message>
+        <source>Download page: %1</source>
+        <translation>Page de téléchargement : %1</translation>
+    </message>
 </context>
 <context>
     <name>corvane::VerifyEmailForm</name>
