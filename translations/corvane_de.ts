@@ -381,6 +381,10 @@
         <source>Authenticated Sessions</source>
         <translation>Angemeldete Sitzungen</translation>
     </message>
+    <message>
+        <source>Delete session</source>
+        <translation>Sitzung löschen</translation>
+    </message>
 </context>
 <context>
     <name>corvane::AuthSessionListModel</name>

@@ -381,6 +381,10 @@
         <source>Authenticated Sessions</source>
         <translation>Sessions authentifiées</translation>
     </message>
+    <message>
+        <source>Delete session</source>
+        <translation>Supprimer la session</translation>
+    </message>
 </context>
 <context>
     <name>corvane::AuthSessionListModel</name>

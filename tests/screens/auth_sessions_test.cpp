@@ -16,7 +16,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <limits>
 
 using namespace corvane;
@@ -452,6 +454,36 @@ TEST_F(SessionsFixture, SigningOutTheOthersReloadsOnceAndCountsWhatFailed) {
     card->bloc()->add(auth_session_list_event::DeleteOtherAuthSessions{});
     ASSERT_TRUE(waitUntil([&] { return loads() && shownIds() == QStringList({"s1"}); }));
     EXPECT_FALSE(signOutOthers->isEnabled()) << "only this session is left";
+}
+
+// The delete glyph behaves as a button: hover and pressed states, a pointing hand and a tooltip.
+TEST_F(SessionsFixture, TheDeleteGlyphBehavesAsAButton) {
+    showCardWith(listOf({session("s1", ago(1min)), session("s2", ago(1h))}));
+    QWidget* viewport = list()->viewport();
+    const QRect button = AuthSessionCard::deleteButtonRect(list()->visualRect(model().index(1)));
+    const auto drawn = [&] { return viewport->grab(button).toImage(); };
+    const QImage resting = drawn();
+
+    QTest::mouseMove(viewport, button.center());
+    const QImage hovered = drawn();
+    EXPECT_NE(hovered, resting) << "no hover state";
+    EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
+    QHelpEvent help(QEvent::ToolTip, button.center(), viewport->mapToGlobal(button.center()));
+    QApplication::sendEvent(viewport, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Delete session"));
+    QToolTip::hideText();
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, button.center());
+    EXPECT_NE(drawn(), hovered) << "no pressed state";
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, button.center());
+    ASSERT_TRUE(waitUntil([&] { return question() && question()->isVisible(); })) << "the click asks to delete";
+    QTest::mouseClick(question()->findChild<QPushButton*>(ConfirmDialog::cancelButtonKey), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !question(); }));
+
+    const QPoint beside = list()->visualRect(model().index(1)).center();
+    QTest::mouseMove(viewport, beside);
+    EXPECT_EQ(drawn(), resting) << "the hover ends with the pointer elsewhere";
+    EXPECT_NE(viewport->cursor().shape(), Qt::PointingHandCursor);
 }
 
 // A question whose yes cannot be undone answers no to Enter.

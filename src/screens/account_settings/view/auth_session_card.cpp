@@ -72,6 +72,14 @@ void AuthSessionCard::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QRect iconRect(card.left() + padding, card.center().y() - iconSize / 2 + 1, iconSize, iconSize);
     painter->drawPixmap(iconRect.topLeft(), pixmapFor(index.data(AuthSessionListModel::BrowserIconRole).value<BrowserIcon>(), pixelRatio));
     const QRect deleteRect = deleteButtonRect(option.rect);
+    if (index.row() == _hoveredRow || index.row() == _pressedRow) {
+        QColor shade = option.palette.text().color();
+        shade.setAlpha(index.row() == _pressedRow ? 64 : 28);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(shade);
+        painter->drawRoundedRect(QRectF(deleteRect), 6, 6);
+    }
     if (_deleteIcon.isNull() || _deleteIcon.devicePixelRatio() != pixelRatio)
         _deleteIcon = Icons::icon(Icons::Style::solid, 0xf2ed, Icons::Tone::danger).pixmap(deleteRect.size() - QSize(12, 12), pixelRatio);
     painter->drawPixmap(deleteRect.topLeft() + QPoint(6, 6), _deleteIcon);
@@ -86,6 +94,11 @@ void AuthSessionCard::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawText(textArea.adjusted(0, 0, -lastUsedWidth, 0), Qt::AlignLeft | Qt::AlignVCenter,
                       option.fontMetrics.elidedText(title, Qt::ElideRight, textArea.width() - lastUsedWidth));
     painter->restore();
+}
+
+void AuthSessionCard::setDeleteButtonState(int hoveredRow, int pressedRow) {
+    _hoveredRow = hoveredRow;
+    _pressedRow = pressedRow;
 }
 
 bool AuthSessionCard::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

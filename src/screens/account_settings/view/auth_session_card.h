@@ -22,6 +22,10 @@ public:
     // Where the delete button of the card in this row rectangle is.
     static QRect deleteButtonRect(const QRect& row);
 
+    // The delete button under the pointer, and the one held down; -1 for none. The view that owns
+    // this follows the pointer and repaints the rows.
+    void setDeleteButtonState(int hoveredRow, int pressedRow);
+
 Q_SIGNALS:
     void deleteRequested(int row);
 
@@ -36,6 +40,8 @@ private:
     mutable QHash<char32_t, QPixmap> _icons;
     mutable QPixmap _deleteIcon;
     mutable std::array<QPixmap, 2> _backgrounds;
+    int _hoveredRow = -1;
+    int _pressedRow = -1;
 };
 
 } // namespace corvane

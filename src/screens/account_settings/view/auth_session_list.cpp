@@ -5,8 +5,11 @@
 #include "screens/account_settings/models/auth_session_list_model.h"
 
 #include <QDateTime>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -44,6 +47,7 @@ AuthSessionList::AuthSessionList(std::shared_ptr<AuthSessionListBloc> bloc, QWid
     _list->setFrameShape(QFrame::NoFrame);
     _list->setMouseTracking(true);
     _list->installEventFilter(this);
+    _list->viewport()->installEventFilter(this);
     addWidget(_list);
     setFocusProxy(_list);
 
@@ -75,6 +79,10 @@ void AuthSessionList::follow(const AuthSessionListState& state) {
     const bool focusBack = std::exchange(_focusLeftTheList, false) && _list->window()->focusWidget() == _focusWhileLoading;
     const bool hadFocus = focusBack || holdsFocus();
     _model->setSessions(*loaded);
+    // Rows now hold other sessions; the pointer's next move finds its button again.
+    _hoveredDelete = _pressedDelete = -1;
+    _cards->setDeleteButtonState(-1, -1);
+    _list->viewport()->unsetCursor();
     const auto rows = std::clamp<qsizetype>(loaded->authSessions.size(), 1, visibleRows);
     setFixedHeight(int(rows) * AuthSessionCard::rowHeight);
     setCurrentIndex(1);
@@ -86,12 +94,64 @@ void AuthSessionList::follow(const AuthSessionListState& state) {
 }
 
 bool AuthSessionList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _list->viewport() && followPointer(event))
+        return true;
     if (watched == _list && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         if (_list->currentIndex().isValid())
             askToDelete(_list->currentIndex().row());
         return true;
     }
     return QStackedWidget::eventFilter(watched, event);
+}
+
+int AuthSessionList::deleteButtonAt(const QPoint& position) const {
+    const QModelIndex index = _list->indexAt(position);
+    return index.isValid() && AuthSessionCard::deleteButtonRect(_list->visualRect(index)).contains(position) ? index.row() : -1;
+}
+
+bool AuthSessionList::followPointer(QEvent* event) {
+    int hovered = _hoveredDelete;
+    int pressed = _pressedDelete;
+    bool handled = false;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        hovered = deleteButtonAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        break;
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            pressed = deleteButtonAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        break;
+    case QEvent::MouseButtonRelease:
+        pressed = -1;
+        break;
+    case QEvent::Leave:
+        hovered = pressed = -1;
+        break;
+    case QEvent::ToolTip: {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (const int row = deleteButtonAt(help->pos()); row >= 0) {
+            QToolTip::showText(help->globalPos(), tr("Delete session"), _list->viewport(),
+                               AuthSessionCard::deleteButtonRect(_list->visualRect(_model->index(row))));
+            handled = true;
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    if (hovered != _hoveredDelete || pressed != _pressedDelete) {
+        for (const int row : {_hoveredDelete, _pressedDelete, hovered, pressed})
+            if (row >= 0)
+                _list->viewport()->update(_list->visualRect(_model->index(row)));
+        _hoveredDelete = hovered;
+        _pressedDelete = pressed;
+        _cards->setDeleteButtonState(hovered, pressed);
+        if (hovered >= 0)
+            _list->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            _list->viewport()->unsetCursor();
+    }
+    return handled;
 }
 
 QCoro::Task<> AuthSessionList::askToDelete(int row) {

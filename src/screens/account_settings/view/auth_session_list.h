@@ -42,6 +42,9 @@ private:
     // Asks, then deletes when confirmed and the list still shows the session.
     QCoro::Task<> askToDelete(int row);
     bool holdsFocus() const;
+    // Hover and pressed states, tooltip and cursor of the cards' delete buttons.
+    bool followPointer(QEvent* event);
+    int deleteButtonAt(const QPoint& position) const;
 
     std::shared_ptr<AuthSessionListBloc> _bloc;
     AuthSessionListModel* _model;
@@ -51,6 +54,8 @@ private:
     // Where the focus went when the list was hidden for a reload, if it was in the list.
     QPointer<QWidget> _focusWhileLoading;
     bool _focusLeftTheList = false;
+    int _hoveredDelete = -1;
+    int _pressedDelete = -1;
     // The lines of a deletion keep the name they have always been logged under.
     Logger _log{"AuthSessionCard"};
 };
