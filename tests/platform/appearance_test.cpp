@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace corvane;
@@ -159,6 +160,53 @@ TEST(ColourSchemes, EveryTextKeepsItsContrast) {
             EXPECT_GE(Theme::contrast(pair.text, pair.background), 4.5)
                 << schemeName << ", " << pair.name << ": " << pair.text.name().toStdString() << " on " << pair.background.name().toStdString();
     }
+}
+
+// Edges the user must see to find a field, a card or the keyboard focus keep 3:1 against what
+// surrounds them, in both schemes.
+TEST(ColourSchemes, EveryEdgeKeepsItsContrast) {
+    for (const ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
+        const QPalette palette = scheme == ColourScheme::dark ? Theme::darkPalette() : Theme::lightPalette(QApplication::palette());
+        const Colours& colours = Theme::coloursOf(scheme);
+        const char* schemeName = scheme == ColourScheme::dark ? "dark" : "light";
+        const struct {
+            const char* name;
+            QColor edge;
+            QColor around;
+        } pairs[] = {
+            {"field edge on the window", colours.fieldEdge, palette.color(QPalette::Window)},
+            {"card outline on the window", colours.outline, palette.color(QPalette::Window)},
+            {"card outline on the card", colours.outline, palette.color(QPalette::Base)},
+            {"focus ring on the window", colours.focusRing, palette.color(QPalette::Window)},
+            {"focus ring in a field", colours.focusRing, palette.color(QPalette::Base)},
+            {"focus ring on a button", colours.focusRing, palette.color(QPalette::Button)},
+        };
+        for (const auto& pair : pairs)
+            EXPECT_GE(Theme::contrast(pair.edge, pair.around), 3.0)
+                << schemeName << ", " << pair.name << ": " << pair.edge.name().toStdString() << " on " << pair.around.name().toStdString();
+    }
+}
+
+// The edges are drawn in those colours: a field's border, and its focus.
+TEST(ColourSchemes, FieldsAreDrawnWithTheSchemesEdges) {
+    for (const ColourScheme scheme : {ColourScheme::dark, ColourScheme::light}) {
+        Theme::instance().apply(scheme);
+        const Colours& colours = Theme::coloursOf(scheme);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* field = new QLineEdit(&window);
+        auto* other = new QLineEdit(&window);
+        layout->addWidget(field);
+        layout->addWidget(other);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        other->setFocus();
+        const auto leftEdge = [&] { return field->grab().toImage().pixelColor(0, field->height() / 2); };
+        EXPECT_EQ(leftEdge(), colours.fieldEdge) << (scheme == ColourScheme::dark ? "dark" : "light");
+        field->setFocus();
+        EXPECT_EQ(leftEdge(), colours.focusRing) << (scheme == ColourScheme::dark ? "dark" : "light");
+    }
+    Theme::instance().apply(ColourScheme::light);
 }
 
 // Widgets made before a change of scheme take the new colours, and get the old ones back.

@@ -1,5 +1,7 @@
 #include "platform/widgets/theme.h"
 
+#include "platform/widgets/edge_style.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
@@ -16,10 +18,10 @@ Theme& Theme::instance() {
 const Colours& Theme::coloursOf(ColourScheme scheme) {
     static const Colours light{QColor(0x19, 0x76, 0xd2), Qt::white,  QColor(0x32, 0x32, 0x32), Qt::white,
                                QColor(0xc6, 0x28, 0x28), QColor(0x42, 0x42, 0x42), QColor(0xc6, 0x28, 0x28),
-                               QColor(0xbd, 0xbd, 0xbd)};
+                               QColor(0x75, 0x75, 0x75), QColor(0x75, 0x75, 0x75), QColor(0x0d, 0x5c, 0xb6)};
     static const Colours dark{QColor(0x0d, 0x47, 0xa1), Qt::white,  QColor(0xe6, 0xe6, 0xe6), QColor(0x1e, 0x1e, 0x1e),
                               QColor(0xef, 0x9a, 0x9a), QColor(0xe0, 0xe0, 0xe0), QColor(0xef, 0x9a, 0x9a),
-                              QColor(0x4a, 0x4a, 0x4a)};
+                              QColor(0x80, 0x80, 0x80), QColor(0x80, 0x80, 0x80), QColor(0x90, 0xca, 0xf9)};
     return scheme == ColourScheme::dark ? dark : light;
 }
 
@@ -71,8 +73,10 @@ double Theme::contrast(const QColor& a, const QColor& b) {
 void Theme::apply(ColourScheme scheme) {
     if (_desktopPalette && scheme == _scheme)
         return;
-    if (!_desktopPalette)
+    if (!_desktopPalette) {
         _desktopPalette = QApplication::palette();
+        QApplication::setStyle(new EdgeStyle);
+    }
     const bool changes = std::exchange(_scheme, scheme) != scheme;
     QApplication::setPalette(scheme == ColourScheme::dark ? darkPalette() : lightPalette(*_desktopPalette));
     if (changes)

@@ -13,7 +13,7 @@ class QWidget;
 namespace corvane {
 
 // The colours the application draws beside the palette, per scheme. Text on each background keeps a
-// contrast of at least 4.5:1.
+// contrast of at least 4.5:1, and each edge 3:1 against the window.
 struct Colours {
     QColor brand;   // the title bar and the drawer's header
     QColor onBrand; // text and glyphs on the brand colour
@@ -22,7 +22,9 @@ struct Colours {
     QColor error;   // a field's error line, on the window colour
     QColor glyph;   // icons on the window and on cards
     QColor danger;  // the delete glyph
-    QColor outline; // card and drawer borders
+    QColor outline;   // card and drawer borders
+    QColor fieldEdge; // a text field's border
+    QColor focusRing; // the keyboard focus of fields and buttons
 };
 
 // The scheme the application shows: the palette of the whole application and the colours it draws
