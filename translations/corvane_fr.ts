@@ -712,6 +712,21 @@
     </message>
 </context>
 <context>
+    <name>corvane::TextField</name>
+    <message>
+        <source>Caps Lock is on</source>
+        <translation>Verrouillage des majuscules activé</translation>
+    </message>
+    <message>
+        <source>Hide password</source>
+        <translation>Masquer le mot de passe</translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <translation>Afficher le mot de passe</translation>
+    </message>
+</context>
+<context>
     <name>corvane::UpdateAnnouncement</name>
     <message>
         <source>Corvane %1 is available. You have version %2.</source>

@@ -55,6 +55,8 @@ TEST_F(StaticTexts, RegistrationForm) {
         {"", "Last Name"},
         {"", "Password"},
         {"", "Confirm Password"},
+        {"", "Show password"},
+        {"", "Show password"},
         {SignUpForm::signUpButtonKey, "Sign Up"},
         {SignUpForm::loginButtonKey, "Login"},
     };
@@ -248,6 +250,9 @@ TEST_F(StaticTexts, AccountSettingsAndItsDialogs) {
         {"", "Current Password"},
         {"", "New Password"},
         {"", "Confirm Password"},
+        {"", "Show password"},
+        {"", "Show password"},
+        {"", "Show password"},
         {ChangePasswordDialog::cancelButtonKey, "Cancel"},
         {ChangePasswordDialog::saveButtonKey, "Save"},
     };

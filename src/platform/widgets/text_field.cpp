@@ -1,10 +1,12 @@
 #include "platform/widgets/text_field.h"
 
 #include "platform/widgets/circular_progress_indicator.h"
+#include "platform/widgets/icons.h"
 #include "platform/widgets/plain_label.h"
 #include "platform/widgets/spoken_message.h"
 #include "platform/widgets/theme.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -16,6 +18,18 @@ namespace {
 
 constexpr int progressSize = 18;
 constexpr int progressMargin = 6;
+// The Lock bit of the X11 and xkb modifier state that key events carry on Linux; other platforms
+// carry none of it, and nothing is shown there.
+constexpr quint32 xkbLockMask = 0x2;
+
+bool capsLockOn(const QKeyEvent& key) {
+#ifdef Q_OS_LINUX
+    return key.nativeModifiers() & xkbLockMask;
+#else
+    Q_UNUSED(key);
+    return false;
+#endif
+}
 
 } // namespace
 
@@ -44,6 +58,53 @@ TextField::TextField(const QString& label, const QString& controlKey, QWidget* p
     layout->addWidget(_edit);
     layout->addWidget(_error);
     setFocusProxy(_edit);
+}
+
+void TextField::makePasswordField() {
+    _edit->setEchoMode(QLineEdit::Password);
+    _showPassword = _edit->addAction(QIcon(), QLineEdit::TrailingPosition);
+    _showPassword->setCheckable(true);
+    _showPassword->setObjectName(showPasswordKeyOf(_edit->objectName()));
+    connect(_showPassword, &QAction::toggled, this, &TextField::showPassword);
+    // The glyph is drawn in the scheme's colours.
+    Theme::follow(_edit, [this](const Colours&) { showPassword(_showPassword->isChecked()); });
+    // Spoken before it holds a text: a screen reader's view of a label is made at its first change.
+    _capsLock = plainLabel(QString(), this);
+    speakWhenShown(_capsLock);
+    _capsLock->setText(tr("Caps Lock is on"));
+    _capsLock->setObjectName(capsLockKeyOf(_edit->objectName()));
+    _capsLock->hide();
+    qobject_cast<QVBoxLayout*>(layout())->insertWidget(2, _capsLock);
+    _edit->installEventFilter(this);
+}
+
+void TextField::showPassword(bool shown) {
+    _edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    const QString name = shown ? tr("Hide password") : tr("Show password");
+    _showPassword->setText(name);
+    _showPassword->setToolTip(name);
+    _showPassword->setIcon(Icons::icon(Icons::Style::solid, shown ? 0xf070 : 0xf06e));
+}
+
+void TextField::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_showPassword)
+        _showPassword->setChecked(false);
+}
+
+// Key events reach only the field with the focus; each carries the lock state of the moment.
+void TextField::followCapsLock(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        _capsLock->setVisible(capsLockOn(*static_cast<const QKeyEvent*>(event)));
+        break;
+    case QEvent::FocusOut:
+        _capsLock->hide();
+        break;
+    default:
+        break;
+    }
 }
 
 void TextField::setReadOnly(bool readOnly) {
@@ -81,6 +142,8 @@ void TextField::setOnEnter(std::function<void()> onEnter) {
 bool TextField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _edit && event->type() == QEvent::Resize && _progress)
         placeProgress();
+    if (watched == _edit && _capsLock)
+        followCapsLock(event);
     if (watched == _edit && event->type() == QEvent::KeyPress && _onEnter) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat())

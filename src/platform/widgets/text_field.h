@@ -18,7 +18,11 @@ public:
     static QString errorKeyOf(const QString& controlKey) { return controlKey + QStringLiteral("_error"); }
 
     QLineEdit* edit() const { return _edit; }
-    void setTextHidden(bool hidden) { _edit->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal); }
+    // Makes this a password field: its text hidden, a button at its end that shows it while on (off
+    // again each time the field is shown), and a hint under it while Caps Lock is on.
+    void makePasswordField();
+    static QString showPasswordKeyOf(const QString& controlKey) { return controlKey + QStringLiteral("_showPassword"); }
+    static QString capsLockKeyOf(const QString& controlKey) { return controlKey + QStringLiteral("_capsLock"); }
     // A read-only field takes the window's colour, so that it does not invite typing.
     void setReadOnly(bool readOnly);
     void setError(const std::optional<QString>& error);
@@ -31,14 +35,19 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void placeProgress();
     void showWhetherReadOnly();
+    void showPassword(bool shown);
+    void followCapsLock(const QEvent* event);
 
     QLineEdit* _edit;
     QLabel* _error;
     QWidget* _progress = nullptr;
+    QAction* _showPassword = nullptr;
+    QLabel* _capsLock = nullptr;
     std::function<void()> _onEnter;
 };
 

@@ -73,7 +73,7 @@ ChangePasswordDialog::ChangePasswordDialog(AuthenticationRepository& authenticat
 
 TextField* ChangePasswordDialog::addField(const QString& label, const QString& key) {
     auto* field = new TextField(label, key, _content);
-    field->setTextHidden(true);
+    field->makePasswordField();
     _content->layout()->addWidget(field);
     return field;
 }

@@ -18,7 +18,7 @@ LoginForm::LoginForm(std::shared_ptr<LoginBloc> bloc, Router& router, bool showS
     layout->setSpacing(12);
     _email = new TextField(tr("Email"), emailInputKey, this);
     _password = new TextField(tr("password"), passwordInputKey, this);
-    _password->setTextHidden(true);
+    _password->makePasswordField();
     layout->addWidget(_email);
     layout->addWidget(_password);
     layout->addWidget(buttonRow(router, showShortcuts));

@@ -37,8 +37,8 @@ SignUpForm::SignUpForm(std::shared_ptr<SignUpBloc> bloc, Router& router, QWidget
     _lastName = field(tr("Last Name"), lastNameInputKey, &SignUpForm::lastNameChanged);
     _password = field(tr("Password"), passwordInputKey, &SignUpForm::passwordChanged);
     _passwordConfirm = field(tr("Confirm Password"), passwordConfirmInputKey, &SignUpForm::confirmedPasswordChanged);
-    _password->setTextHidden(true);
-    _passwordConfirm->setTextHidden(true);
+    _password->makePasswordField();
+    _passwordConfirm->makePasswordField();
     _passwordConfirm->setOnEnter([this] {
         if (_shown.isSubmittable)
             _bloc->add(sign_up_event::Submitted{});
