@@ -38,8 +38,8 @@ namespace {
 constexpr int sessionCount = 10000;
 constexpr int timedRounds = 7;
 constexpr int scrollRounds = 3;
-// Both lists get the height the app gives its list: five cards.
-constexpr int listHeight = AuthSessionList::visibleRows * AuthSessionCard::rowHeight;
+// Both lists are five cards tall, as every figure in bench/README.md was measured.
+constexpr int listHeight = 5 * AuthSessionCard::rowHeight;
 const QSize windowSize(480, 420);
 const QString currentSessionId = QStringLiteral("s4321");
 constexpr std::chrono::seconds patience{20};

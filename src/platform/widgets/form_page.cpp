@@ -31,8 +31,9 @@ void FormPage::setForm(QWidget* form, int width, Placement placement) {
     form->setFixedWidth(width);
     if (placement == Placement::centred)
         centring->addStretch(1);
-    centring->addWidget(form, 0, Qt::AlignHCenter);
-    centring->addStretch(1);
+    centring->addWidget(form, placement == Placement::fill ? 1 : 0, Qt::AlignHCenter);
+    if (placement != Placement::fill)
+        centring->addStretch(1);
     scroll->setWidget(centre);
     setBody(scroll, form);
 }

@@ -26,7 +26,8 @@ class FormPage : public Page {
     Q_OBJECT
 public:
     static constexpr int columnWidth = 420;
-    enum class Placement { centred, top };
+    // fill: from the top, and as tall as the page, so that a part of the form can take the room.
+    enum class Placement { centred, top, fill };
 
     using Page::Page;
 

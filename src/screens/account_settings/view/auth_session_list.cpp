@@ -68,7 +68,8 @@ void AuthSessionList::follow(const AuthSessionListState& state) {
         _clock->stop();
         const bool listHadFocus = holdsFocus();
         setCurrentIndex(0);
-        setFixedHeight(AuthSessionCard::rowHeight * 2);
+        setMinimumHeight(AuthSessionCard::rowHeight * 2);
+        setMaximumHeight(AuthSessionCard::rowHeight * 2);
         // Hiding the list moves the focus on; it comes back with the list unless the user moved it.
         if (listHadFocus) {
             _focusLeftTheList = true;
@@ -83,8 +84,9 @@ void AuthSessionList::follow(const AuthSessionListState& state) {
     _hoveredDelete = _pressedDelete = -1;
     _cards->setDeleteButtonState(-1, -1);
     _list->viewport()->unsetCursor();
-    const auto rows = std::clamp<qsizetype>(loaded->authSessions.size(), 1, visibleRows);
-    setFixedHeight(int(rows) * AuthSessionCard::rowHeight);
+    const auto rows = std::max<qsizetype>(loaded->authSessions.size(), 1);
+    setMinimumHeight(int(std::min<qsizetype>(rows, visibleRows)) * AuthSessionCard::rowHeight);
+    setMaximumHeight(int(std::min<qsizetype>(rows * AuthSessionCard::rowHeight, QWIDGETSIZE_MAX)));
     setCurrentIndex(1);
     if (_model->rowCount() > 0)
         _list->setCurrentIndex(_model->index(0));

@@ -26,7 +26,8 @@ public:
     static inline const QString listKey = QStringLiteral("authSessionList");
     static inline const QString progressIndicatorKey = QStringLiteral("authSessionList_progressIndicator");
     static inline const QString clockKey = QStringLiteral("authSessionList_clock");
-    static constexpr int visibleRows = 5;
+    // Rows shown at least while the window is short; the list takes whatever room there is beyond.
+    static constexpr int visibleRows = 3;
     static constexpr std::chrono::minutes timeTextRefresh{1};
 
     explicit AuthSessionList(std::shared_ptr<AuthSessionListBloc> bloc, QWidget* parent = nullptr);
