@@ -19,6 +19,10 @@
 
 %1</translation>
     </message>
+    <message>
+        <source>Corvane is already running but does not answer.</source>
+        <translation>Corvane läuft bereits, antwortet aber nicht.</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
@@ -260,7 +264,7 @@
     </message>
     <message>
         <source>now</source>
-        <translation>jetzt</translation>
+        <translation>gerade eben</translation>
     </message>
 </context>
 <context>
@@ -329,7 +333,7 @@
     </message>
     <message>
         <source>Email is already in use</source>
-        <translation>E-Mail-Adresse wird bereits verwendet</translation>
+        <translation>E-Mail-Adresse ist bereits vergeben</translation>
     </message>
     <message>
         <source>Display Name cannot be empty</source>
@@ -341,18 +345,26 @@
     </message>
     <message>
         <source>Display Name is already in use</source>
-        <translation>Anzeigename wird bereits verwendet</translation>
+        <translation>Anzeigename ist bereits vergeben</translation>
     </message>
     <message>
         <source>Verification Token cannot be empty</source>
         <translation>Bestätigungscode darf nicht leer sein</translation>
+    </message>
+    <message>
+        <source>Confirm Password does not match with the new password</source>
+        <translation>Die Bestätigung stimmt nicht mit dem neuen Passwort überein</translation>
+    </message>
+    <message>
+        <source>Confirm Password</source>
+        <translation>Passwort bestätigen</translation>
     </message>
 </context>
 <context>
     <name>corvane::AccountSettingsPage</name>
     <message>
         <source>Quillet - Account Settings</source>
-        <translation>Quillet - Kontoeinstellungen</translation>
+        <translation>Quillet – Kontoeinstellungen</translation>
     </message>
 </context>
 <context>
@@ -371,7 +383,7 @@
     </message>
     <message>
         <source>OK</source>
-        <translation>Bestätigen</translation>
+        <translation>Löschen</translation>
     </message>
     <message>
         <source>Loading</source>
@@ -453,7 +465,7 @@
     <name>corvane::DashboardPage</name>
     <message>
         <source>%1 - Dashboard</source>
-        <translation>%1 - Übersicht</translation>
+        <translation>%1 – Übersicht</translation>
     </message>
     <message>
         <source>UserID: %1</source>
@@ -485,7 +497,7 @@
     <name>corvane::LoginForm</name>
     <message>
         <source>Email</source>
-        <translation>E-Mail</translation>
+        <translation>E-Mail-Adresse</translation>
     </message>
     <message>
         <source>Login</source>
@@ -582,7 +594,7 @@
     </message>
     <message>
         <source>Email</source>
-        <translation>E-Mail</translation>
+        <translation>E-Mail-Adresse</translation>
     </message>
 </context>
 <context>
@@ -624,7 +636,7 @@
     </message>
     <message>
         <source>OK</source>
-        <translation>Bestätigen</translation>
+        <translation>Abmelden</translation>
     </message>
 </context>
 <context>
@@ -635,7 +647,7 @@
     </message>
     <message>
         <source>Email</source>
-        <translation>E-Mail</translation>
+        <translation>E-Mail-Adresse</translation>
     </message>
     <message>
         <source>Display Name</source>
@@ -724,6 +736,10 @@
     <message>
         <source>Show password</source>
         <translation>Passwort anzeigen</translation>
+    </message>
+    <message>
+        <source>%1: checking</source>
+        <translation>%1: wird geprüft</translation>
     </message>
 </context>
 <context>

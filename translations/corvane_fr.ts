@@ -19,20 +19,24 @@
 
 %1</translation>
     </message>
+    <message>
+        <source>Corvane is already running but does not answer.</source>
+        <translation>Corvane est déjà en cours d’exécution mais ne répond pas.</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
     <message>
         <source>Email and Username already exists</source>
-        <translation>L&apos;adresse e-mail et le nom d&apos;affichage existent déjà</translation>
+        <translation>L’adresse e-mail et le nom d’affichage sont déjà utilisés</translation>
     </message>
     <message>
         <source>Email already exists</source>
-        <translation>L&apos;adresse e-mail existe déjà</translation>
+        <translation>L’adresse e-mail est déjà utilisée</translation>
     </message>
     <message>
         <source>Username already exists</source>
-        <translation>Le nom d&apos;affichage existe déjà</translation>
+        <translation>Le nom d’affichage est déjà utilisé</translation>
     </message>
     <message>
         <source>Failed to log in</source>
@@ -48,7 +52,7 @@
     </message>
     <message>
         <source>Failed to sign up</source>
-        <translation>Échec de l&apos;inscription</translation>
+        <translation>Échec de l’inscription</translation>
     </message>
     <message>
         <source>Failed to change password</source>
@@ -56,13 +60,13 @@
     </message>
     <message>
         <source>1 session could not be signed out</source>
-        <translation>1 session n&apos;a pas pu être déconnectée</translation>
+        <translation>1 session n’a pas pu être déconnectée</translation>
     </message>
     <message numerus="yes">
         <source>%n sessions could not be signed out</source>
         <translation>
-            <numerusform>%n session n&apos;a pas pu être déconnectée</numerusform>
-            <numerusform>%n sessions n&apos;ont pas pu être déconnectées</numerusform>
+            <numerusform>%n session n’a pas pu être déconnectée</numerusform>
+            <numerusform>%n sessions n’ont pas pu être déconnectées</numerusform>
         </translation>
     </message>
     <message>
@@ -75,11 +79,11 @@
     </message>
     <message>
         <source>Could not save the name settings</source>
-        <translation>Impossible d&apos;enregistrer les paramètres de nom</translation>
+        <translation>Impossible d’enregistrer les paramètres de nom</translation>
     </message>
     <message>
         <source>Authentication Failure</source>
-        <translation>Échec de l&apos;authentification</translation>
+        <translation>Échec de l’authentification</translation>
     </message>
     <message>
         <source>Please fill out all fields</source>
@@ -87,11 +91,11 @@
     </message>
     <message>
         <source>Sign Up Failure</source>
-        <translation>Erreur lors de l&apos;inscription</translation>
+        <translation>Erreur lors de l’inscription</translation>
     </message>
     <message>
         <source>Failed to verify email</source>
-        <translation>Impossible de vérifier l&apos;adresse e-mail</translation>
+        <translation>Impossible de vérifier l’adresse e-mail</translation>
     </message>
     <message>
         <source>Verification Failure</source>
@@ -260,7 +264,7 @@
     </message>
     <message>
         <source>now</source>
-        <translation>maintenant</translation>
+        <translation>à l’instant</translation>
     </message>
 </context>
 <context>
@@ -313,7 +317,7 @@
     </message>
     <message>
         <source>Email can&apos;t be empty</source>
-        <translation>L&apos;adresse e-mail ne peut pas être vide</translation>
+        <translation>L’adresse e-mail ne peut pas être vide</translation>
     </message>
     <message>
         <source>Password confirm can&apos;t be empty</source>
@@ -325,34 +329,42 @@
     </message>
     <message>
         <source>Email is invalid</source>
-        <translation>L&apos;adresse e-mail n&apos;est pas valide</translation>
+        <translation>L’adresse e-mail n’est pas valide</translation>
     </message>
     <message>
         <source>Email is already in use</source>
-        <translation>L&apos;adresse e-mail est déjà utilisée</translation>
+        <translation>L’adresse e-mail est déjà utilisée</translation>
     </message>
     <message>
         <source>Display Name cannot be empty</source>
-        <translation>Le nom d&apos;affichage ne peut pas être vide</translation>
+        <translation>Le nom d’affichage ne peut pas être vide</translation>
     </message>
     <message>
         <source>Display Name is too long</source>
-        <translation>Le nom d&apos;affichage est trop long</translation>
+        <translation>Le nom d’affichage est trop long</translation>
     </message>
     <message>
         <source>Display Name is already in use</source>
-        <translation>Le nom d&apos;affichage est déjà utilisé</translation>
+        <translation>Le nom d’affichage est déjà utilisé</translation>
     </message>
     <message>
         <source>Verification Token cannot be empty</source>
         <translation>Le code de vérification ne peut pas être vide</translation>
+    </message>
+    <message>
+        <source>Confirm Password does not match with the new password</source>
+        <translation>La confirmation ne correspond pas au nouveau mot de passe</translation>
+    </message>
+    <message>
+        <source>Confirm Password</source>
+        <translation>Confirmer le mot de passe</translation>
     </message>
 </context>
 <context>
     <name>corvane::AccountSettingsPage</name>
     <message>
         <source>Quillet - Account Settings</source>
-        <translation>Quillet - Paramètres du compte</translation>
+        <translation>Quillet – Paramètres du compte</translation>
     </message>
 </context>
 <context>
@@ -367,11 +379,11 @@
     </message>
     <message>
         <source>Are you sure you want to delete this session? You will be logged out on the device that is using this session.</source>
-        <translation>Voulez-vous vraiment supprimer cette session&#xa0;? Vous serez déconnecté sur l&apos;appareil qui utilise cette session.</translation>
+        <translation>Voulez-vous vraiment supprimer cette session&#xa0;? Vous serez déconnecté sur l’appareil qui utilise cette session.</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation>Valider</translation>
+        <translation>Supprimer</translation>
     </message>
     <message>
         <source>Loading</source>
@@ -453,7 +465,7 @@
     <name>corvane::DashboardPage</name>
     <message>
         <source>%1 - Dashboard</source>
-        <translation>%1 - Tableau de bord</translation>
+        <translation>%1 – Tableau de bord</translation>
     </message>
     <message>
         <source>UserID: %1</source>
@@ -485,19 +497,19 @@
     <name>corvane::LoginForm</name>
     <message>
         <source>Email</source>
-        <translation>E-mail</translation>
+        <translation>Adresse e-mail</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation>Connexion</translation>
+        <translation>Se connecter</translation>
     </message>
     <message>
         <source>Sign Up</source>
-        <translation>Inscription</translation>
+        <translation>S’inscrire</translation>
     </message>
     <message>
         <source>Verify Email</source>
-        <translation>Vérifier l&apos;e-mail</translation>
+        <translation>Vérifier l’e-mail</translation>
     </message>
     <message>
         <source>invalid email</source>
@@ -539,7 +551,7 @@
     <name>corvane::NameSettings</name>
     <message>
         <source>Display Name</source>
-        <translation>Nom d&apos;affichage</translation>
+        <translation>Nom d’affichage</translation>
     </message>
     <message>
         <source>First Name</source>
@@ -582,7 +594,7 @@
     </message>
     <message>
         <source>Email</source>
-        <translation>E-mail</translation>
+        <translation>Adresse e-mail</translation>
     </message>
 </context>
 <context>
@@ -624,7 +636,7 @@
     </message>
     <message>
         <source>OK</source>
-        <translation>Valider</translation>
+        <translation>Déconnecter</translation>
     </message>
 </context>
 <context>
@@ -635,11 +647,11 @@
     </message>
     <message>
         <source>Email</source>
-        <translation>E-mail</translation>
+        <translation>Adresse e-mail</translation>
     </message>
     <message>
         <source>Display Name</source>
-        <translation>Nom d&apos;affichage</translation>
+        <translation>Nom d’affichage</translation>
     </message>
     <message>
         <source>First Name</source>
@@ -659,11 +671,11 @@
     </message>
     <message>
         <source>Sign Up</source>
-        <translation>Inscription</translation>
+        <translation>S’inscrire</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation>Connexion</translation>
+        <translation>Se connecter</translation>
     </message>
 </context>
 <context>
@@ -725,6 +737,10 @@
         <source>Show password</source>
         <translation>Afficher le mot de passe</translation>
     </message>
+    <message>
+        <source>%1: checking</source>
+        <translation>%1 : vérification en cours</translation>
+    </message>
 </context>
 <context>
     <name>corvane::UpdateAnnouncement</name>
@@ -765,14 +781,14 @@
     </message>
     <message>
         <source>Sign Up</source>
-        <translation>Inscription</translation>
+        <translation>S’inscrire</translation>
     </message>
 </context>
 <context>
     <name>corvane::VerifyEmailPage</name>
     <message>
         <source>Verify Email</source>
-        <translation>Vérifier l&apos;e-mail</translation>
+        <translation>Vérifier l’e-mail</translation>
     </message>
 </context>
 </TS>

@@ -24,9 +24,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int failStartup(QApplication& application, const Logger& log, const QString& reason) {
+// shownReason is the reason in the user's language, where a catalogue has it.
+int failStartup(QApplication& application, const Logger& log, const QString& reason, const QString& shownReason = {}) {
     log.severe(QStringLiteral("Start-up failed: ") + reason);
-    auto* box = new QMessageBox(QMessageBox::Critical, QCoreApplication::translate("Main", "Corvane cannot start"), reason);
+    auto* box = new QMessageBox(QMessageBox::Critical, QCoreApplication::translate("Main", "Corvane cannot start"),
+                                shownReason.isEmpty() ? reason : shownReason);
     // The reason may quote the environment file.
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -103,7 +105,8 @@ int main(int argc, char* argv[]) {
         if (instance.claim() == SingleInstance::Role::another)
             return 0;
     } catch (const SingleInstanceException& error) {
-        return failStartup(application, log, error.message());
+        return failStartup(application, log, error.message(),
+                           QCoreApplication::translate("Main", error.message().toUtf8().constData()));
     }
     if (const QString page = qEnvironmentVariable("CORVANE_EXIT_AFTER_FIRST_PAINT_OF"); !page.isEmpty())
         application.installEventFilter(new FirstPaintExit(page, &application));

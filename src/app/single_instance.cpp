@@ -14,6 +14,9 @@
 namespace corvane {
 namespace {
 
+// Shown to the user in their language by the start-up that fails with it.
+constexpr const char* notAnswering = QT_TRANSLATE_NOOP("Main", "Corvane is already running but does not answer.");
+
 using namespace std::chrono_literals;
 
 // Long enough for a start that holds the lock but is not listening yet.
@@ -125,12 +128,12 @@ void SingleInstance::askToShow() {
         if (socket.waitForConnected(int(deadline.remainingTime())))
             break;
         if (deadline.hasExpired())
-            throw SingleInstanceException(QStringLiteral("Corvane is already running but does not answer."));
+            throw SingleInstanceException(QString::fromLatin1(notAnswering));
         QThread::msleep(50);
     }
     socket.write(showRequest.data(), showRequest.size());
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        throw SingleInstanceException(QStringLiteral("Corvane is already running but does not answer."));
+        throw SingleInstanceException(QString::fromLatin1(notAnswering));
     socket.disconnectFromServer();
     _log.info(QStringLiteral("Corvane is already running; asked it to show its window"));
 }

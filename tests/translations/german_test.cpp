@@ -6,6 +6,8 @@
 #include "platform/widgets/router.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/update_dialog.h"
+#include "screens/account_settings/models/confirm_password_input.h"
+#include "screens/verify_email/models/verify_token_input.h"
 #include "screens/account_settings/account_settings_page.h"
 #include "screens/account_settings/models/auth_session_texts.h"
 #include "screens/account_settings/view/change_password_dialog.h"
@@ -80,7 +82,7 @@ public:
 TEST(GermanTexts, TimesMessagesAndFieldErrorsTakeTheirGermanAndPluralForms) {
     const CataloguesInstalled catalogues;
     const std::pair<QString, const char*> cases[] = {
-        {relativeTimeText(0ms), "jetzt"},
+        {relativeTimeText(0ms), "gerade eben"},
         {relativeTimeText(-1min), "vor einer Minute"},
         {relativeTimeText(-5min), "vor 5 Minuten"},
         {relativeTimeText(-25h), "gestern"},
@@ -92,6 +94,12 @@ TEST(GermanTexts, TimesMessagesAndFieldErrorsTakeTheirGermanAndPluralForms) {
         {Message{QStringLiteral("ClientException: Connection refused")}.shownText(), "ClientException: Connection refused"},
         {message(NameInputError::empty, QStringLiteral("Vorname")), "Vorname darf nicht leer sein"},
         {sessionTitle(SessionInfoResponse{}, true), "Unbekannt (aktuelle Sitzung)"},
+        {*message(ConfirmPasswordError(ConfirmPasswordInputError::notEqual), QString()),
+         "Die Bestätigung stimmt nicht mit dem neuen Passwort überein"},
+        {*message(ConfirmPasswordError(PasswordInputError::empty), QString()), "Passwort bestätigen darf nicht leer sein"},
+        {shownValidationText(text(VerifyTokenInputError::empty)), "Bestätigungscode darf nicht leer sein"},
+        {QCoreApplication::translate("Main", "Corvane is already running but does not answer."),
+         "Corvane läuft bereits, antwortet aber nicht."},
     };
     for (const auto& [shown, german] : cases)
         EXPECT_EQ(shown, QString::fromUtf8(german));

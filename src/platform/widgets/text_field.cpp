@@ -125,7 +125,7 @@ void TextField::setBusy(bool busy) {
             return;
         _progress = new CircularProgressIndicator(_edit);
         _progress->setObjectName(progressKeyOf(_edit->objectName()));
-        _progress->setAccessibleName(_edit->accessibleName() + QStringLiteral(": checking"));
+        _progress->setAccessibleName(tr("%1: checking").arg(_edit->accessibleName()));
         _progress->setFixedSize(progressSize, progressSize);
         _edit->setTextMargins(0, 0, progressSize + 2 * progressMargin, 0);
         _edit->installEventFilter(this);

@@ -8,8 +8,10 @@ QString text(ConfirmPasswordInputError) { return QStringLiteral("notEqual"); }
 
 std::optional<QString> message(const ConfirmPasswordError& error, const QString&) {
     if (std::holds_alternative<ConfirmPasswordInputError>(error))
-        return QCoreApplication::translate(validationContext, "Confirm Password does not match with the new password");
-    return message(std::get<PasswordInputError>(error), QCoreApplication::translate(validationContext, "Confirm Password"));
+        return QCoreApplication::translate(validationContext,
+                                           QT_TRANSLATE_NOOP("Validation", "Confirm Password does not match with the new password"));
+    return message(std::get<PasswordInputError>(error),
+                   QCoreApplication::translate(validationContext, QT_TRANSLATE_NOOP("Validation", "Confirm Password")));
 }
 
 std::optional<ConfirmPasswordError> ConfirmPasswordInput::validator(const QString& value) const {

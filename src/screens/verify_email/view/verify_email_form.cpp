@@ -48,7 +48,8 @@ QWidget* VerifyEmailForm::buttonRow(Router& router) {
 
 void VerifyEmailForm::follow(const VerifyEmailState& state) {
     if (state.token != _shown.token)
-        _token->setError(state.token.displayError() ? std::optional(text(*state.token.displayError())) : std::nullopt);
+        _token->setError(state.token.displayError() ? std::optional(shownValidationText(text(*state.token.displayError())))
+                                                     : std::nullopt);
     _verifyButton->setBusy(state.status == SubmissionStatus::inProgress);
     // The token on screen is the one being verified.
     _token->setReadOnly(state.status == SubmissionStatus::inProgress);
