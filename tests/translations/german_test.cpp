@@ -4,6 +4,12 @@
 #include "app/dashboard/view/dashboard_page.h"
 #include "app/translations.h"
 #include "platform/widgets/router.h"
+#include "backend_api/generated/auth_api_enums.h"
+#include "screens/verify_email/view/verify_email_form.h"
+#include "screens/sign_up/view/sign_up_form.h"
+#include "screens/login/view/login_form.h"
+#include "screens/account_settings/view/security_settings_card.h"
+#include "platform/widgets/snack_bar.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/update_dialog.h"
 #include "screens/account_settings/models/confirm_password_input.h"
@@ -28,6 +34,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
+#include <QSet>
+#include <QXmlStreamReader>
+#include <QFile>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -79,6 +88,50 @@ public:
 
 } // namespace
 
+namespace {
+
+// Every page and dialog, as a user reaches them.
+std::vector<Screen> everyScreen() {
+    const auto login = [](AppContext context) -> QWidget* { return new LoginPage(context); };
+    const auto signUp = [](AppContext context) -> QWidget* { return new SignUpPage(context); };
+    const auto verify = [](AppContext context) -> QWidget* { return new VerifyEmailPage(context); };
+    const auto dashboard = [](AppContext context) -> QWidget* { return new DashboardPage(context); };
+    const auto settings = [](AppContext context) -> QWidget* { return new AccountSettingsPage(context); };
+    const auto clickOn = [](const char* key) {
+        return [key](QWidget* view) {
+            QTest::mouseClick(view->findChild<QAbstractButton*>(QString::fromLatin1(key)), Qt::LeftButton);
+            drain();
+            return view;
+        };
+    };
+    return {
+        {"login", QStringLiteral("/login"), login, asIs},
+        {"sign-up", QStringLiteral("/sign-up"), signUp, asIs},
+        {"sign-up success", QStringLiteral("/sign-up"), signUp,
+         [](QWidget* view) -> QWidget* {
+             auto* success = view->findChild<SignUpSuccessScreen*>();
+             qobject_cast<QStackedWidget*>(success->parentWidget())->setCurrentWidget(success);
+             return success;
+         }},
+        {"verify email", QStringLiteral("/verify-email"), verify, asIs},
+        {"dashboard", QStringLiteral("/"), dashboard, asIs},
+        {"dashboard drawer", QStringLiteral("/"), dashboard, clickOn("openDrawerButton")},
+        {"account settings", QStringLiteral("/account-settings"), settings, asIs},
+        {"name editing", QStringLiteral("/account-settings"), settings, clickOn("nameSettings_edit_button")},
+        {"password dialog", QStringLiteral("/account-settings"), settings,
+         [clickOn](QWidget* view) { return dialogOver<ChangePasswordDialog>(clickOn("securityCard_editPassword_button")(view)); }},
+        {"sign out the others", QStringLiteral("/account-settings"), settings,
+         [](QWidget* view) {
+             auto* button = view->findChild<QAbstractButton*>(QStringLiteral("securityCard_signOutOthers_button"));
+             button->setEnabled(true);
+             QTest::mouseClick(button, Qt::LeftButton);
+             return dialogOver<ConfirmDialog>(view);
+         }},
+    };
+}
+
+} // namespace
+
 TEST(GermanTexts, TimesMessagesAndFieldErrorsTakeTheirGermanAndPluralForms) {
     const CataloguesInstalled catalogues;
     const std::pair<QString, const char*> cases[] = {
@@ -108,42 +161,7 @@ TEST(GermanTexts, TimesMessagesAndFieldErrorsTakeTheirGermanAndPluralForms) {
 TEST_F(German, NoTextOfAnyScreenIsLeftInEnglish) {
     signIn();
     server.on("GET", "/auth/sessions", CannedResponse::json(200, "[]"));
-    const auto login = [](AppContext context) -> QWidget* { return new LoginPage(context); };
-    const auto signUp = [](AppContext context) -> QWidget* { return new SignUpPage(context); };
-    const auto verify = [](AppContext context) -> QWidget* { return new VerifyEmailPage(context); };
-    const auto dashboard = [](AppContext context) -> QWidget* { return new DashboardPage(context); };
-    const auto settings = [](AppContext context) -> QWidget* { return new AccountSettingsPage(context); };
-    const auto clickOn = [](const char* key) {
-        return [key](QWidget* view) {
-            QTest::mouseClick(view->findChild<QAbstractButton*>(QString::fromLatin1(key)), Qt::LeftButton);
-            drain();
-            return view;
-        };
-    };
-    const Screen screens[] = {
-        {"login", QStringLiteral("/login"), login, asIs},
-        {"sign-up", QStringLiteral("/sign-up"), signUp, asIs},
-        {"sign-up success", QStringLiteral("/sign-up"), signUp,
-         [](QWidget* view) -> QWidget* {
-             auto* success = view->findChild<SignUpSuccessScreen*>();
-             qobject_cast<QStackedWidget*>(success->parentWidget())->setCurrentWidget(success);
-             return success;
-         }},
-        {"verify email", QStringLiteral("/verify-email"), verify, asIs},
-        {"dashboard", QStringLiteral("/"), dashboard, asIs},
-        {"dashboard drawer", QStringLiteral("/"), dashboard, clickOn("openDrawerButton")},
-        {"account settings", QStringLiteral("/account-settings"), settings, asIs},
-        {"name editing", QStringLiteral("/account-settings"), settings, clickOn("nameSettings_edit_button")},
-        {"password dialog", QStringLiteral("/account-settings"), settings,
-         [&](QWidget* view) { return dialogOver<ChangePasswordDialog>(clickOn("securityCard_editPassword_button")(view)); }},
-        {"sign out the others", QStringLiteral("/account-settings"), settings,
-         [](QWidget* view) {
-             auto* button = view->findChild<QAbstractButton*>(QStringLiteral("securityCard_signOutOthers_button"));
-             button->setEnabled(true);
-             QTest::mouseClick(button, Qt::LeftButton);
-             return dialogOver<ConfirmDialog>(view);
-         }},
-    };
+    const std::vector<Screen> screens = everyScreen();
     std::vector<QStringList> english;
     for (const Screen& screen : screens) {
         english.push_back(textsOn(screen.show(open(screen.location, screen.make))));
@@ -159,4 +177,132 @@ TEST_F(German, NoTextOfAnyScreenIsLeftInEnglish) {
                 << screen.name << ": \"" << text.toStdString() << "\" is still English";
         router.reset();
     }
+}
+
+namespace {
+
+// Marks each text that the catalogues hold, under its own context: a text shown unmarked never went
+// through a lookup that the catalogue tools could see, and no translator would ever reach it.
+class PseudoCatalogue : public QTranslator {
+public:
+    explicit PseudoCatalogue(const QString& tsFile) {
+        QFile file(tsFile);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << tsFile.toStdString();
+        QXmlStreamReader xml(&file);
+        QString context;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"name")
+                context = xml.readElementText();
+            else if (xml.name() == u"source")
+                _entries.insert(key(context, xml.readElementText()));
+        }
+    }
+    bool isEmpty() const override { return _entries.isEmpty(); }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        const QString english = QString::fromUtf8(source);
+        return _entries.contains(key(QString::fromUtf8(context), english)) ? QStringLiteral("[!") + english + QStringLiteral("!]")
+                                                                           : QString();
+    }
+
+private:
+    static QString key(const QString& context, const QString& source) { return context + QChar(0x1f) + source; }
+    QSet<QString> _entries;
+};
+
+bool isMarked(const QString& text) { return text.contains(QStringLiteral("[!")) && text.contains(QStringLiteral("!]")); }
+
+// Read the same in every language: marks without letters, the service's own words, and the names of
+// the service's applications as its client ids spell them.
+bool needsNoTranslation(const QString& text, const QStringList& fromTheService) {
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); }) || fromTheService.contains(text))
+        return true;
+    for (const auto client : {LoginRequestClientId::quillet, LoginRequestClientId::corvane, LoginRequestClientId::tamsel})
+        if (text.compare(QString::fromStdString(toJson(client).get<std::string>()), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// What a screen reader reads besides the texts shown: the names given to controls.
+QStringList accessibleNamesOn(const QWidget* root) {
+    QStringList names;
+    for (const QWidget* widget : root->findChildren<QWidget*>())
+        if (widget->isVisibleTo(root) && !widget->accessibleName().isEmpty())
+            names << widget->accessibleName();
+    return names;
+}
+
+} // namespace
+
+// Under a catalogue that marks every text it holds, every page, dialog and error state shows only
+// marked texts, so none escapes translation.
+TEST_F(German, EveryTextShownGoesThroughACatalogue) {
+    signIn();
+    const QByteArray sessions = R"([{"id":"s1","clientType":"corvane","browser":"Firefox","operatingSystem":"Linux","lastAccess":1700000000000}])";
+    server.on("GET", "/auth/sessions", CannedResponse::json(200, sessions));
+    server.on("POST", "/auth/login", CannedResponse::json(500, ""));
+    const QStringList fromTheService{QStringLiteral("vet@x.org"), QStringLiteral("Doc"), QStringLiteral("Ann"), QStringLiteral("Lee"),
+                                     QStringLiteral("u1")};
+    const auto typing = [](const QString& key, const QString& text) {
+        return [key, text](QWidget* view) {
+            typeInto(view->findChild<QLineEdit*>(key), text);
+            return view;
+        };
+    };
+    const auto then = [](std::function<QWidget*(QWidget*)> first, std::function<QWidget*(QWidget*)> second) {
+        return [first, second](QWidget* view) { return second(first(view)); };
+    };
+    std::vector<Screen> screens = everyScreen();
+    const auto login = [](AppContext context) -> QWidget* { return new LoginPage(context); };
+    const auto signUp = [](AppContext context) -> QWidget* { return new SignUpPage(context); };
+    const auto verify = [](AppContext context) -> QWidget* { return new VerifyEmailPage(context); };
+    const auto settings = [](AppContext context) -> QWidget* { return new AccountSettingsPage(context); };
+    screens.push_back({"login, failed", QStringLiteral("/login"), login,
+                       then(then(typing(LoginForm::emailInputKey, QStringLiteral("vet@x.org")),
+                                 typing(LoginForm::passwordInputKey, QStringLiteral("Secret-pass-1"))),
+                            [](QWidget* view) {
+                                QTest::keyClick(view->findChild<QLineEdit*>(LoginForm::passwordInputKey), Qt::Key_Return);
+                                waitUntil([&] { return SnackBar::of(view).isVisible(); });
+                                return view->window();
+                            })});
+    screens.push_back({"sign-up, with errors", QStringLiteral("/sign-up"), signUp,
+                       then(typing(SignUpForm::emailInputKey, QStringLiteral("x")), typing(SignUpForm::passwordInputKey, QStringLiteral("a")))});
+    screens.push_back({"verify email, emptied", QStringLiteral("/verify-email"), verify, [](QWidget* view) {
+                           auto* token = view->findChild<QLineEdit*>(VerifyEmailForm::tokenInputKey);
+                           typeInto(token, QStringLiteral("a"));
+                           QTest::keyClick(token, Qt::Key_Backspace);
+                           drain();
+                           return view;
+                       }});
+    screens.push_back({"password dialog, with errors", QStringLiteral("/account-settings"), settings, [typing](QWidget* view) -> QWidget* {
+                           QTest::mouseClick(view->findChild<QAbstractButton*>(SecuritySettingsCard::editPasswordButtonKey), Qt::LeftButton);
+                           auto* dialog = dialogOver<ChangePasswordDialog>(view);
+                           typing(ChangePasswordDialog::newPasswordInputKey, QStringLiteral("Aa1aaaaaa"))(dialog);
+                           typing(ChangePasswordDialog::confirmPasswordInputKey, QStringLiteral("b"))(dialog);
+                           return dialog;
+                       }});
+    screens.push_back({"name editing, with errors", QStringLiteral("/account-settings"), settings, [](QWidget* view) {
+                           QTest::mouseClick(view->findChild<QAbstractButton*>(NameSettings::editButtonKey), Qt::LeftButton);
+                           drain();
+                           auto* name = view->findChild<QLineEdit*>(NameSettings::displayNameInputKey);
+                           name->selectAll();
+                           QTest::keyClick(name, Qt::Key_Backspace);
+                           drain();
+                           return view;
+                       }});
+
+    PseudoCatalogue catalogue(QStringLiteral(CORVANE_SOURCE_DIR "/translations/corvane_de.ts"));
+    QCoreApplication::installTranslator(&catalogue);
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        QWidget* shown = screen.show(open(screen.location, screen.make));
+        const QStringList texts = textsOn(shown) + accessibleNamesOn(shown);
+        EXPECT_FALSE(texts.isEmpty());
+        for (const QString& text : texts)
+            EXPECT_TRUE(isMarked(text) || needsNoTranslation(text, fromTheService)) << "\"" << text.toStdString() << "\" is not translatable";
+        SnackBar::of(router->view()).hide();
+        router.reset();
+    }
+    QCoreApplication::removeTranslator(&catalogue);
 }
