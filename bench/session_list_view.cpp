@@ -232,9 +232,15 @@ Shown showApp(const AppScope& app) {
         if (std::holds_alternative<auth_session_list_state::Loaded>(shown.bloc->state()))
             shown.marksMs[1] = milliseconds(timer);
     });
-    auto* list = new AuthSessionList(shown.bloc, &window);
-    window.layout()->addWidget(list);
-    list->show();
+    // The app's list takes the room it is given: here as much as the floor's list has.
+    auto* room = new QWidget(&window);
+    room->setFixedHeight(listHeight);
+    auto* roomLayout = new QVBoxLayout(room);
+    roomLayout->setContentsMargins(0, 0, 0, 0);
+    auto* list = new AuthSessionList(shown.bloc, room);
+    roomLayout->addWidget(list);
+    window.layout()->addWidget(room);
+    room->show();
     auto* view = list->findChild<QListView*>(AuthSessionList::listKey);
     if (!view)
         throw std::runtime_error("no list view in the session list");
