@@ -47,28 +47,38 @@ private:
     std::shared_ptr<LogRecords> _records;
 };
 
-bool needsEscape(QChar c) {
-    const auto category = c.category();
-    return category == QChar::Other_Control || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+// Controls and line breaks would split or forge a record; format characters (bidi overrides and
+// isolates, zero-width characters, the byte order mark) would reorder or hide what a viewer shows; a
+// lone surrogate is no character at all.
+bool needsEscape(char32_t c) {
+    const auto category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate ||
+           category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
 }
 
-QString escaped(QChar c) {
-    switch (c.unicode()) {
-    case u'\n': return QStringLiteral("\\n");
-    case u'\r': return QStringLiteral("\\r");
-    case u'\t': return QStringLiteral("\\t");
-    default: return QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+bool needsEscape(QChar c) { return needsEscape(char32_t(c.unicode())); }
+
+QString escaped(char32_t c) {
+    switch (c) {
+    case U'\n': return QStringLiteral("\\n");
+    case U'\r': return QStringLiteral("\\r");
+    case U'\t': return QStringLiteral("\\t");
+    default:
+        return c > 0xffff ? QStringLiteral("\\U%1").arg(uint(c), 8, 16, QLatin1Char('0'))
+                          : QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
     }
 }
 
 QString oneLine(const QString& message) {
-    if (message.size() <= Logger::maxMessageLength && std::none_of(message.begin(), message.end(), needsEscape))
+    const auto plain = [](QChar c) { return !needsEscape(c) && !c.isSurrogate(); };
+    if (message.size() <= Logger::maxMessageLength && std::all_of(message.begin(), message.end(), plain))
         return message;
     QString line;
     qsizetype at = 0;
     while (at < message.size()) {
         const bool pair = message[at].isHighSurrogate() && at + 1 < message.size() && message[at + 1].isLowSurrogate();
-        const QString piece = pair ? message.mid(at, 2) : needsEscape(message[at]) ? escaped(message[at]) : QString(message[at]);
+        const char32_t c = pair ? QChar::surrogateToUcs4(message[at], message[at + 1]) : message[at].unicode();
+        const QString piece = needsEscape(c) ? escaped(c) : message.mid(at, pair ? 2 : 1);
         if (line.size() + piece.size() > Logger::maxMessageLength)
             break;
         line += piece;

@@ -98,6 +98,9 @@ TEST(Logger, KeepsEachRecordOnOneLineOfSaneLength) {
          QStringLiteral("a\\tb\\u001b[2Jc\\u0000\\u007f")},
         {"unicode line breaks", QStringLiteral("a") + QChar(0x2028) + QChar(0x2029) + QChar(0x85),
          QStringLiteral("a\\u2028\\u2029\\u0085")},
+        {"format characters", QStringLiteral("Dr ") + QChar(0x202e) + QStringLiteral("teV") + QChar(0x2066) + QStringLiteral("a") +
+                                  QChar(0x200b) + QChar(0xfeff) + QString::fromUcs4(U"\U000E0041"),
+         QStringLiteral("Dr \\u202eteV\\u2066a\\u200b\\ufeff\\U000e0041")},
         {"at the limit", QString(max, u'y'), QString(max, u'y')},
         {"past the limit", longText, QString(max, u'x') + QStringLiteral(" [cut: 500 more characters]")},
         {"escapes count", QString(max / 2, u'\n'), QString(max / 2, u'\n').replace(u'\n', QStringLiteral("\\n"))},
