@@ -159,6 +159,28 @@ TEST_F(AuthenticationStates, UserAfterUpdateIsReadAgain) {
     EXPECT_TRUE(capture->messagesOf(QStringLiteral("AuthenticationBloc")).contains(QStringLiteral("no user found after update")));
 }
 
+// Every failure of the re-read signs out, a malformed answer as much as a refused one.
+TEST_F(AuthenticationStates, AMalformedUserAfterUpdateSignsOutToo) {
+    const struct {
+        const char* name;
+        CannedResponse answer;
+    } cases[] = {
+        {"no body", CannedResponse::json(200, "")},
+        {"no id", CannedResponse::json(200, R"({"email":"vet@x.org"})")},
+        {"no email", CannedResponse::json(200, R"({"id":"u1"})")},
+        {"past the size cap", CannedResponse::json(200, QByteArray(17 * 1024 * 1024, ' '))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("GET", "/user/profile", CannedResponse::json(200, profile));
+        bloc->add(FetchUserAfterUpdate{});
+        ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<Authenticated>(bloc->state()); }));
+        server.on("GET", "/user/profile", c.answer);
+        bloc->add(FetchUserAfterUpdate{});
+        EXPECT_TRUE(waitUntil([&] { return std::holds_alternative<Unauthenticated>(bloc->state()); }));
+    }
+}
+
 TEST(AuthenticationTexts, StatesAndEventsPrintTheirVariantAndFields) {
     EXPECT_EQ(toString(AuthenticationState{AuthenticatedByToken{user, "/"}}),
               QStringLiteral("AuthenticationState.authenticatedByToken(user: User(id: u1, email: vet@x.org, displayName: Doc, "

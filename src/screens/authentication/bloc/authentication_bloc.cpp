@@ -163,7 +163,8 @@ QCoro::Task<> AuthenticationBloc::_onFetchUserAfterUpdate() {
     std::optional<User> user;
     try {
         user = co_await _fetchUserFromRepo();
-    } catch (const Exception& failure) {
+    } catch (const std::exception& failure) {
+        // A malformed answer too: every failure of the re-read ends the session.
         log().shout(QStringLiteral("no user found after update"));
         if (_notices)
             _notices->post(signOutReasonOf(failure));
