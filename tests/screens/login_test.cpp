@@ -219,6 +219,24 @@ TEST_F(LoginFixture, SuccessAsksForTheUserWithARedirectAndStaysPut) {
     EXPECT_FALSE(capture->text().contains(goodPassword));
 }
 
+// One stroke, one sign-in: between a sign-in that succeeded and the page change, another Enter, a
+// click or even an edit followed by Enter sends nothing (it would open a second session).
+TEST_F(LoginFixture, AfterASuccessNothingMoreIsSent) {
+    server.on("POST", "/auth/login", CannedResponse::json(200, tokenAnswer(vetAccessToken(), refreshTokenFor("s1"))));
+    server.on("GET", "/user/profile", CannedResponse::json(200, R"({"id":"u1","email":"vet@x.org"})"));
+    fillIn(QStringLiteral("vet@x.org"), goodPassword);
+    QTest::keyClick(password(), Qt::Key_Return);
+    ASSERT_TRUE(settles());
+    ASSERT_EQ(status(), SubmissionStatus::success);
+    QTest::keyClick(password(), Qt::Key_Return);
+    QTest::mouseClick(loginButton(), Qt::LeftButton);
+    type(password(), QStringLiteral("x"));
+    QTest::keyClick(password(), Qt::Key_Return);
+    drain();
+    pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/auth/login")).size(), 1);
+}
+
 TEST_F(LoginFixture, PageClosesItsStateHolderWhenItGoes) {
     AppPolicy withoutShortcuts;
     withoutShortcuts.showShortcuts = false;

@@ -54,7 +54,8 @@ void LoginBloc::publishEdited(LoginState next) {
 }
 
 QCoro::Task<> LoginBloc::_onSubmitted() {
-    if (!state().isValid)
+    // Once signed in, the page is about to go: another submission would open a second session.
+    if (!state().isValid || _signedIn)
         co_return;
     emit(withStatus(state(), SubmissionStatus::inProgress, state().errorMessage));
     try {
@@ -71,6 +72,7 @@ QCoro::Task<> LoginBloc::_onSubmitted() {
         emit(withStatus(state(), SubmissionStatus::failure, state().errorMessage));
         co_return;
     }
+    _signedIn = true;
     log().info(QStringLiteral("Login successful"));
     emit(withStatus(state(), SubmissionStatus::success, state().errorMessage));
     _authenticationBloc->add(FetchUserFromSharedPrefs{std::nullopt, true});

@@ -31,6 +31,7 @@ private:
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;
     LoginRequestClientId _clientId;
     QStringList _acceptedRoles;
+    bool _signedIn = false;
 };
 
 } // namespace corvane
