@@ -3,7 +3,6 @@
 #include "platform/widgets/form_page.h"
 #include "platform/widgets/notice_bar.h"
 #include "platform/widgets/router.h"
-#include "platform/widgets/scaffold.h"
 #include "screens/common/routes.h"
 #include "screens/login/login_page.h"
 
@@ -43,14 +42,14 @@ void ConnectionBanner::followAuthentication() {
         _retryTimer.start();
     else
         _retryTimer.stop();
-    if (NoticeBar* bar = barOfPage(false); bar && bar->tag() == tag)
+    if (NoticeBar* bar = noticeBarOf(_router.currentPage(), false); bar && bar->tag() == tag)
         show(true);
 }
 
 void ConnectionBanner::show(bool replacing) {
     if (_reachability.allAnswer())
         return;
-    NoticeBar* bar = barOfPage(true);
+    NoticeBar* bar = noticeBarOf(_router.currentPage(), true);
     if (!bar || (!replacing && !bar->tag().isEmpty() && bar->tag() != tag))
         return;
     const bool storedSessionWaitsHere = _storedSessionWaits && _router.location() == LoginPageRoute::location;
@@ -63,7 +62,7 @@ void ConnectionBanner::show(bool replacing) {
 }
 
 void ConnectionBanner::hide() {
-    if (NoticeBar* bar = barOfPage(false))
+    if (NoticeBar* bar = noticeBarOf(_router.currentPage(), false))
         bar->clear(tag);
 }
 
@@ -85,7 +84,7 @@ void ConnectionBanner::signInFromStoredTokens() {
 
 // Only while nothing has been typed: a vet signing in as someone else is not interrupted.
 void ConnectionBanner::retryOnItsOwn() {
-    const NoticeBar* bar = barOfPage(false);
+    const NoticeBar* bar = noticeBarOf(_router.currentPage(), false);
     if (_storedSessionWaits && _router.location() == LoginPageRoute::location && bar && bar->tag() == tag &&
         loginFormUntouched())
         signInFromStoredTokens();
@@ -105,13 +104,6 @@ void ConnectionBanner::watchNetwork() {
                 else
                     _reachability.probeUnreachable();
             });
-}
-
-NoticeBar* ConnectionBanner::barOfPage(bool make) const {
-    auto* page = qobject_cast<Page*>(_router.currentPage());
-    if (!page)
-        return nullptr;
-    return make ? &page->scaffold().noticeBar() : page->findChild<NoticeBar*>();
 }
 
 bool ConnectionBanner::loginFormUntouched() const {

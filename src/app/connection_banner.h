@@ -38,8 +38,6 @@ private:
     void signInFromStoredTokens();
     void retryOnItsOwn();
     void watchNetwork();
-    // The page's notice bar; made if asked to, else only where it exists.
-    NoticeBar* barOfPage(bool make) const;
     bool loginFormUntouched() const;
 
     ServiceReachability& _reachability;

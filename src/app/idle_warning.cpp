@@ -3,7 +3,6 @@
 #include "platform/widgets/form_page.h"
 #include "platform/widgets/notice_bar.h"
 #include "platform/widgets/router.h"
-#include "platform/widgets/scaffold.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -73,8 +72,7 @@ NoticeBar* IdleWarning::barInFront() {
         _barIsOwn = true;
         return new NoticeBar(dialog);
     }
-    auto* page = qobject_cast<Page*>(_router.currentPage());
-    return page ? &page->scaffold().noticeBar() : nullptr;
+    return noticeBarOf(_router.currentPage(), true);
 }
 
 } // namespace corvane

@@ -69,12 +69,12 @@ SessionGuard::SessionGuard(const SessionGuardSettings& settings, std::shared_ptr
         connect(_idleMonitor, &IdleMonitor::expired, this, [this] { signOut(SignOutReason::idle); });
     }
     if (settings.signOutWhenScreenLocks) {
-        _screenLockWatcher = new ScreenLockWatcher(this);
-        connect(_screenLockWatcher, &ScreenLockWatcher::locked, this, [this] {
+        auto* screenLock = new ScreenLockWatcher(this);
+        connect(screenLock, &ScreenLockWatcher::locked, this, [this] {
             if (isSignedIn())
                 signOut(SignOutReason::screenLocked);
         });
-        _screenLockWatcher->start();
+        screenLock->start();
     }
     connect(_authenticationBloc.get(), &BlocBase::stateChanged, this, &SessionGuard::followAuthentication);
     followAuthentication();

@@ -15,7 +15,6 @@ namespace corvane {
 class IdleMonitor;
 class IdleWarning;
 class Router;
-class ScreenLockWatcher;
 
 // When a signed-in user is signed out without asking, on a computer that several people share.
 struct SessionGuardSettings {
@@ -49,7 +48,6 @@ private:
     SignOutNotices& _notices;
     IdleMonitor* _idleMonitor = nullptr;
     std::unique_ptr<IdleWarning> _idleWarning;
-    ScreenLockWatcher* _screenLockWatcher = nullptr;
     Logger _log{"SessionGuard"};
 };
 

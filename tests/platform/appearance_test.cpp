@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace corvane;
@@ -134,17 +135,32 @@ TEST(DesktopAppearanceReading, FollowsThePortalLiveAndFallsBackWithoutOne) {
     EXPECT_EQ(told, (std::vector<ColourScheme>{ColourScheme::dark, ColourScheme::light}));
 }
 
-// Text the application draws keeps 4.5:1 against what it stands on, in both schemes.
-TEST(ColourSchemes, EveryTextKeepsItsContrast) {
+namespace {
+
+// A colour drawn on another, named for the failure message.
+struct ColourPair {
+    const char* name;
+    QColor front;
+    QColor back;
+};
+
+// Each pair that the scheme's palette and colours make keeps at least the given contrast, in both schemes.
+void expectContrast(double minimum, const std::function<std::vector<ColourPair>(const QPalette&, const Colours&)>& pairsOf) {
     for (const ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
         const QPalette palette = scheme == ColourScheme::dark ? Theme::darkPalette() : Theme::lightPalette(QApplication::palette());
-        const Colours& colours = Theme::coloursOf(scheme);
         const char* schemeName = scheme == ColourScheme::dark ? "dark" : "light";
-        const struct {
-            const char* name;
-            QColor text;
-            QColor background;
-        } pairs[] = {
+        for (const ColourPair& pair : pairsOf(palette, Theme::coloursOf(scheme)))
+            EXPECT_GE(Theme::contrast(pair.front, pair.back), minimum)
+                << schemeName << ", " << pair.name << ": " << pair.front.name().toStdString() << " on " << pair.back.name().toStdString();
+    }
+}
+
+} // namespace
+
+// Text the application draws keeps 4.5:1 against what it stands on, in both schemes.
+TEST(ColourSchemes, EveryTextKeepsItsContrast) {
+    expectContrast(4.5, [](const QPalette& palette, const Colours& colours) -> std::vector<ColourPair> {
+        return {
             {"window text", palette.color(QPalette::WindowText), palette.color(QPalette::Window)},
             {"field text", palette.color(QPalette::Text), palette.color(QPalette::Base)},
             {"read-only field text", palette.color(QPalette::Text), palette.color(QPalette::Window)},
@@ -156,24 +172,14 @@ TEST(ColourSchemes, EveryTextKeepsItsContrast) {
             {"message", colours.messageText, colours.messageBackground},
             {"card text", palette.color(QPalette::Text), palette.color(QPalette::Base)},
         };
-        for (const auto& pair : pairs)
-            EXPECT_GE(Theme::contrast(pair.text, pair.background), 4.5)
-                << schemeName << ", " << pair.name << ": " << pair.text.name().toStdString() << " on " << pair.background.name().toStdString();
-    }
+    });
 }
 
 // Edges the user must see to find a field, a card or the keyboard focus keep 3:1 against what
 // surrounds them, in both schemes.
 TEST(ColourSchemes, EveryEdgeKeepsItsContrast) {
-    for (const ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
-        const QPalette palette = scheme == ColourScheme::dark ? Theme::darkPalette() : Theme::lightPalette(QApplication::palette());
-        const Colours& colours = Theme::coloursOf(scheme);
-        const char* schemeName = scheme == ColourScheme::dark ? "dark" : "light";
-        const struct {
-            const char* name;
-            QColor edge;
-            QColor around;
-        } pairs[] = {
+    expectContrast(3.0, [](const QPalette& palette, const Colours& colours) -> std::vector<ColourPair> {
+        return {
             {"field edge on the window", colours.fieldEdge, palette.color(QPalette::Window)},
             {"card outline on the window", colours.outline, palette.color(QPalette::Window)},
             {"card outline on the card", colours.outline, palette.color(QPalette::Base)},
@@ -181,10 +187,7 @@ TEST(ColourSchemes, EveryEdgeKeepsItsContrast) {
             {"focus ring in a field", colours.focusRing, palette.color(QPalette::Base)},
             {"focus ring on a button", colours.focusRing, palette.color(QPalette::Button)},
         };
-        for (const auto& pair : pairs)
-            EXPECT_GE(Theme::contrast(pair.edge, pair.around), 3.0)
-                << schemeName << ", " << pair.name << ": " << pair.edge.name().toStdString() << " on " << pair.around.name().toStdString();
-    }
+    });
 }
 
 // The edges are drawn in those colours: a field's border, and its focus.

@@ -20,6 +20,13 @@ void Page::setBody(QWidget* body, QWidget* firstFocus) {
     setFocusProxy(firstFocus);
 }
 
+NoticeBar* noticeBarOf(QWidget* page, bool make) {
+    const auto* shown = qobject_cast<Page*>(page);
+    if (!shown)
+        return nullptr;
+    return make ? &shown->scaffold().noticeBar() : shown->scaffold().madeNoticeBar();
+}
+
 void FormPage::setForm(QWidget* form, int width, Placement placement) {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

@@ -4,6 +4,7 @@
 
 namespace corvane {
 
+class NoticeBar;
 class Scaffold;
 
 // A page in a `Scaffold`: title bar, body and snack bar; the page's focus goes to what it names.
@@ -20,6 +21,10 @@ protected:
 private:
     Scaffold* _scaffold;
 };
+
+// The notice bar of a page that the router shows: made on first use when make is true, else only
+// where it exists. Null for a widget that is no Page.
+NoticeBar* noticeBarOf(QWidget* page, bool make);
 
 // A page whose body is a form in a scrolling column, centred and of a readable width.
 class FormPage : public Page {

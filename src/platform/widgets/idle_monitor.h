@@ -23,8 +23,6 @@ public:
     // Starts the period now; does nothing while it runs.
     void start();
     void stop();
-    bool isRunning() const { return _running; }
-    bool isWarning() const { return _warning; }
 
 Q_SIGNALS:
     void warningStarted(int secondsLeft);

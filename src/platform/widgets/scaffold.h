@@ -39,6 +39,8 @@ public:
     QLabel* snackBar();
     // The page's lasting notice, under the title bar; made on first use.
     NoticeBar& noticeBar();
+    // The notice bar, if one has been made.
+    NoticeBar* madeNoticeBar() const { return _noticeBar; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

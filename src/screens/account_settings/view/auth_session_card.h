@@ -25,6 +25,8 @@ public:
     // The delete button under the pointer, and the one held down; -1 for none. The view that owns
     // this follows the pointer and repaints the rows.
     void setDeleteButtonState(int hoveredRow, int pressedRow);
+    int hoveredDeleteButton() const { return _hoveredRow; }
+    int pressedDeleteButton() const { return _pressedRow; }
 
 Q_SIGNALS:
     void deleteRequested(int row);

@@ -81,7 +81,6 @@ void AuthSessionList::follow(const AuthSessionListState& state) {
     const bool hadFocus = focusBack || holdsFocus();
     _model->setSessions(*loaded);
     // Rows now hold other sessions; the pointer's next move finds its button again.
-    _hoveredDelete = _pressedDelete = -1;
     _cards->setDeleteButtonState(-1, -1);
     _list->viewport()->unsetCursor();
     const auto rows = std::max<qsizetype>(loaded->authSessions.size(), 1);
@@ -112,8 +111,10 @@ int AuthSessionList::deleteButtonAt(const QPoint& position) const {
 }
 
 bool AuthSessionList::followPointer(QEvent* event) {
-    int hovered = _hoveredDelete;
-    int pressed = _pressedDelete;
+    const int wasHovered = _cards->hoveredDeleteButton();
+    const int wasPressed = _cards->pressedDeleteButton();
+    int hovered = wasHovered;
+    int pressed = wasPressed;
     bool handled = false;
     switch (event->type()) {
     case QEvent::MouseMove:
@@ -141,12 +142,10 @@ bool AuthSessionList::followPointer(QEvent* event) {
     default:
         return false;
     }
-    if (hovered != _hoveredDelete || pressed != _pressedDelete) {
-        for (const int row : {_hoveredDelete, _pressedDelete, hovered, pressed})
+    if (hovered != wasHovered || pressed != wasPressed) {
+        for (const int row : {wasHovered, wasPressed, hovered, pressed})
             if (row >= 0)
                 _list->viewport()->update(_list->visualRect(_model->index(row)));
-        _hoveredDelete = hovered;
-        _pressedDelete = pressed;
         _cards->setDeleteButtonState(hovered, pressed);
         if (hovered >= 0)
             _list->viewport()->setCursor(Qt::PointingHandCursor);

@@ -55,8 +55,6 @@ private:
     // Where the focus went when the list was hidden for a reload, if it was in the list.
     QPointer<QWidget> _focusWhileLoading;
     bool _focusLeftTheList = false;
-    int _hoveredDelete = -1;
-    int _pressedDelete = -1;
     // The lines of a deletion keep the name they have always been logged under.
     Logger _log{"AuthSessionCard"};
 };
