@@ -90,13 +90,14 @@ public:
 
 namespace {
 
+QWidget* login(AppContext context) { return new LoginPage(context); }
+QWidget* signUp(AppContext context) { return new SignUpPage(context); }
+QWidget* verify(AppContext context) { return new VerifyEmailPage(context); }
+QWidget* dashboard(AppContext context) { return new DashboardPage(context); }
+QWidget* settings(AppContext context) { return new AccountSettingsPage(context); }
+
 // Every page and dialog, as a user reaches them.
 std::vector<Screen> everyScreen() {
-    const auto login = [](AppContext context) -> QWidget* { return new LoginPage(context); };
-    const auto signUp = [](AppContext context) -> QWidget* { return new SignUpPage(context); };
-    const auto verify = [](AppContext context) -> QWidget* { return new VerifyEmailPage(context); };
-    const auto dashboard = [](AppContext context) -> QWidget* { return new DashboardPage(context); };
-    const auto settings = [](AppContext context) -> QWidget* { return new AccountSettingsPage(context); };
     const auto clickOn = [](const char* key) {
         return [key](QWidget* view) {
             QTest::mouseClick(view->findChild<QAbstractButton*>(QString::fromLatin1(key)), Qt::LeftButton);
@@ -254,10 +255,6 @@ TEST_F(German, EveryTextShownGoesThroughACatalogue) {
         return [first, second](QWidget* view) { return second(first(view)); };
     };
     std::vector<Screen> screens = everyScreen();
-    const auto login = [](AppContext context) -> QWidget* { return new LoginPage(context); };
-    const auto signUp = [](AppContext context) -> QWidget* { return new SignUpPage(context); };
-    const auto verify = [](AppContext context) -> QWidget* { return new VerifyEmailPage(context); };
-    const auto settings = [](AppContext context) -> QWidget* { return new AccountSettingsPage(context); };
     screens.push_back({"login, failed", QStringLiteral("/login"), login,
                        then(then(typing(LoginForm::emailInputKey, QStringLiteral("vet@x.org")),
                                  typing(LoginForm::passwordInputKey, QStringLiteral("Secret-pass-1"))),
