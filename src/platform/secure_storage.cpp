@@ -24,16 +24,57 @@ QCoro::Task<T> translated(QCoro::Task<T> task, const char* operation, QString ke
     }
 }
 
-// The entries are those QtKeychain keeps, so that either way to the keyring finds them.
+// This application's schema keeps its look-ups to its own entries: another program's item with the
+// same user and server is neither read nor deleted. The other attributes are those QtKeychain keeps.
+const QString schema = QStringLiteral("org.corvane.Token");
+
 SecretService::Attributes lookupOf(const QString& service, const QString& key) {
-    return {{QStringLiteral("user"), key}, {QStringLiteral("server"), service}};
+    return {{QStringLiteral("user"), key}, {QStringLiteral("server"), service}, {QStringLiteral("xdg:schema"), schema}};
 }
 
 SecretService::Attributes entryOf(const QString& service, const QString& key) {
     SecretService::Attributes attributes = lookupOf(service, key);
     attributes.insert(QStringLiteral("type"), QStringLiteral("plaintext"));
+    return attributes;
+}
+
+// How earlier versions wrote their entries, under QtKeychain's schema.
+SecretService::Attributes earlierEntryOf(const QString& service, const QString& key) {
+    SecretService::Attributes attributes = entryOf(service, key);
     attributes.insert(QStringLiteral("xdg:schema"), QStringLiteral("org.qt.keychain"));
     return attributes;
+}
+
+QString labelOf(const QString& service, const QString& key) { return service + QStringLiteral(": ") + key; }
+
+// An entry an earlier version wrote is moved under this application's schema the first time it is read.
+QCoro::Task<std::optional<QString>> readEarlierEntry(const SecretService& secrets, QString service, QString key) {
+    auto reading = secrets.read(earlierEntryOf(service, key));
+    const std::optional<QString> value = co_await std::move(reading);
+    if (value) {
+        auto writing = secrets.write(entryOf(service, key), labelOf(service, key), *value);
+        co_await std::move(writing);
+        auto removing = secrets.remove(earlierEntryOf(service, key));
+        co_await std::move(removing);
+    }
+    co_return value;
+}
+
+QCoro::Task<std::optional<QString>> readEntry(const SecretService& secrets, QString service, QString key) {
+    auto reading = secrets.read(lookupOf(service, key));
+    const std::optional<QString> value = co_await std::move(reading);
+    if (value)
+        co_return value;
+    auto readingEarlier = readEarlierEntry(secrets, std::move(service), std::move(key));
+    co_return co_await std::move(readingEarlier);
+}
+
+// An earlier version's copy goes too: signing out leaves no token behind in either form.
+QCoro::Task<> removeEntry(const SecretService& secrets, QString service, QString key) {
+    auto removing = secrets.remove(lookupOf(service, key));
+    co_await std::move(removing);
+    auto removingEarlier = secrets.remove(earlierEntryOf(service, key));
+    co_await std::move(removingEarlier);
 }
 
 // QtKeychain serves desktops without a Secret Service (KWallet alone).
@@ -87,7 +128,7 @@ QCoro::Task<std::optional<QString>> SecureStorage::read(QString key) const {
         auto reading = readFromKeychain(_service, key);
         co_return co_await std::move(reading);
     }
-    auto reading = translated(secrets->read(lookupOf(_service, key)), "reading", key);
+    auto reading = translated(readEntry(*secrets, _service, key), "reading", key);
     co_return co_await std::move(reading);
 }
 
@@ -99,7 +140,7 @@ QCoro::Task<> SecureStorage::write(QString key, QString value) const {
         co_await std::move(writing);
         co_return;
     }
-    auto writing = translated(secrets->write(entryOf(_service, key), _service + QStringLiteral(": ") + key, value),
+    auto writing = translated(secrets->write(entryOf(_service, key), labelOf(_service, key), value),
                               "writing", key);
     co_await std::move(writing);
 }
@@ -112,7 +153,7 @@ QCoro::Task<> SecureStorage::remove(QString key) const {
         co_await std::move(removing);
         co_return;
     }
-    auto removing = translated(secrets->remove(lookupOf(_service, key)), "deleting", key);
+    auto removing = translated(removeEntry(*secrets, _service, key), "deleting", key);
     co_await std::move(removing);
 }
 

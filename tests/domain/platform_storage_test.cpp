@@ -1,4 +1,5 @@
 #include "support/domain_fixture.h"
+#include "platform/secret_service.h"
 #include "platform/token_reader.h"
 
 #include <qt6keychain/keychain.h>
@@ -67,4 +68,47 @@ TEST_F(SecureStorageRoundTrip, SharesItsEntriesWithQtKeychain) {
     read.setKey(QStringLiteral("accessToken"));
     runJob(&read);
     EXPECT_EQ(read.textData(), QStringLiteral("from the Secret Service")) << "one entry, replaced";
+}
+
+class SecureStorageBesideOthers : public RepositoryFixture {
+protected:
+    SecretService::Attributes attributes(std::initializer_list<std::pair<QString, QString>> extra) const {
+        SecretService::Attributes all{{QStringLiteral("user"), QStringLiteral("accessToken")}, {QStringLiteral("server"), storageService}};
+        for (const auto& [name, value] : extra)
+            all.insert(name, value);
+        return all;
+    }
+    const std::optional<SecretService> secrets = await(SecretService::open());
+};
+
+TEST_F(SecureStorageBesideOthers, NeitherReadsNorDeletesAnotherProgramsItems) {
+    ASSERT_TRUE(secrets);
+    const SecretService::Attributes planted[] = {
+        attributes({{QStringLiteral("owner"), QStringLiteral("other")}}),
+        attributes({{QStringLiteral("owner"), QStringLiteral("other")}, {QStringLiteral("xdg:schema"), QStringLiteral("org.example.Other")}}),
+    };
+    for (const SecretService::Attributes& item : planted) {
+        await(secrets->write(item, QStringLiteral("planted"), QStringLiteral("planted token")));
+        EXPECT_EQ(storedAccess(), std::nullopt);
+        await(storage.write(QStringLiteral("accessToken"), QStringLiteral("ours")));
+        EXPECT_EQ(storedAccess(), QStringLiteral("ours"));
+        await(storage.remove(QStringLiteral("accessToken")));
+        EXPECT_EQ(await(secrets->read(item)), QStringLiteral("planted token"));
+        await(secrets->remove(item));
+    }
+}
+
+TEST_F(SecureStorageBesideOthers, MovesAnEarlierVersionsEntryUnderItsSchemaOnFirstRead) {
+    ASSERT_TRUE(secrets);
+    const auto earlier = attributes({{QStringLiteral("xdg:schema"), QStringLiteral("org.qt.keychain")}, {QStringLiteral("type"), QStringLiteral("plaintext")}});
+    const auto ours = attributes({{QStringLiteral("xdg:schema"), QStringLiteral("org.corvane.Token")}});
+    await(secrets->write(earlier, QStringLiteral("earlier"), QStringLiteral("kept token")));
+    EXPECT_EQ(storedAccess(), QStringLiteral("kept token"));
+    EXPECT_EQ(await(secrets->read(earlier)), std::nullopt);
+    EXPECT_EQ(await(secrets->read(ours)), QStringLiteral("kept token"));
+    EXPECT_EQ(storedAccess(), QStringLiteral("kept token"));
+
+    await(secrets->write(earlier, QStringLiteral("earlier"), QStringLiteral("left behind")));
+    await(storage.remove(QStringLiteral("accessToken")));
+    EXPECT_EQ(await(secrets->read(earlier)), std::nullopt) << "signing out leaves no token in either form";
 }
