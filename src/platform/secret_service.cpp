@@ -86,8 +86,9 @@ T argumentAt(const QDBusMessage& reply, int index) {
     return qdbus_cast<T>(reply.arguments().value(index));
 }
 
-// Waits for the user's answer to a prompt (unlocking a keyring, for one); a dismissed prompt fails.
-QCoro::Task<> complete(QDBusObjectPath prompt) {
+// Waits for the user's answer to a prompt (unlocking a keyring, for one); a dismissed prompt fails,
+// and so does one unanswered past the deadline, which is then dismissed.
+QCoro::Task<> complete(QDBusObjectPath prompt, std::chrono::milliseconds deadline) {
     if (prompt.path() == noPrompt)
         co_return;
     detail::PromptListener listener;
@@ -97,19 +98,24 @@ QCoro::Task<> complete(QDBusObjectPath prompt) {
     prompting << QString();
     auto started = call(prompting);
     co_await std::move(started);
-    const std::optional<bool> dismissed = co_await qCoro(&listener, &detail::PromptListener::finished);
-    if (dismissed.value_or(true))
+    const std::optional<bool> dismissed = co_await qCoro(&listener, &detail::PromptListener::finished, deadline);
+    if (!dismissed) {
+        QDBusConnection::sessionBus().send(method(prompt.path(), promptInterface, QStringLiteral("Dismiss")));
+        throw SecretService::Failure{QStringLiteral("org.freedesktop.Secret.Error.IsLocked"),
+                                     QStringLiteral("the keyring's unlock prompt went unanswered")};
+    }
+    if (*dismissed)
         throw SecretService::Failure{QStringLiteral("org.freedesktop.Secret.Error.IsLocked"),
                                      QStringLiteral("the keyring was not unlocked")};
 }
 
-QCoro::Task<QList<QDBusObjectPath>> unlock(QList<QDBusObjectPath> objects) {
+QCoro::Task<QList<QDBusObjectPath>> unlock(QList<QDBusObjectPath> objects, std::chrono::milliseconds promptDeadline) {
     if (objects.isEmpty())
         co_return objects;
     QDBusMessage unlocking = method(servicePath, serviceInterface, QStringLiteral("Unlock"));
     unlocking << QVariant::fromValue(objects);
     const QDBusMessage reply = co_await call(unlocking);
-    auto completing = complete(argumentAt<QDBusObjectPath>(reply, 1));
+    auto completing = complete(argumentAt<QDBusObjectPath>(reply, 1), promptDeadline);
     co_await std::move(completing);
     co_return objects;
 }
@@ -125,13 +131,13 @@ bool SecretService::Failure::objectGone() const {
            name == u"org.freedesktop.DBus.Error.UnknownInterface" || name == u"org.freedesktop.Secret.Error.NoSuchObject";
 }
 
-QCoro::Task<std::optional<SecretService>> SecretService::open() {
+QCoro::Task<std::optional<SecretService>> SecretService::open(std::chrono::milliseconds promptDeadline) {
     registerTypes();
     QDBusMessage opening = method(servicePath, serviceInterface, QStringLiteral("OpenSession"));
     opening << QStringLiteral("plain") << QVariant::fromValue(QDBusVariant(QString()));
     try {
         const QDBusMessage reply = co_await call(opening);
-        co_return SecretService(argumentAt<QDBusObjectPath>(reply, 1));
+        co_return SecretService(argumentAt<QDBusObjectPath>(reply, 1), promptDeadline);
     } catch (const Failure& failure) {
         if (!failure.serviceMissing())
             throw;
@@ -144,7 +150,7 @@ QCoro::Task<QList<QDBusObjectPath>> SecretService::unlockedItems(Attributes attr
     searching << QVariant::fromValue(attributes);
     const QDBusMessage reply = co_await call(searching);
     auto items = argumentAt<QList<QDBusObjectPath>>(reply, 0);
-    auto unlocking = unlock(argumentAt<QList<QDBusObjectPath>>(reply, 1));
+    auto unlocking = unlock(argumentAt<QList<QDBusObjectPath>>(reply, 1), _promptDeadline);
     items += co_await std::move(unlocking);
     co_return items;
 }
@@ -171,7 +177,7 @@ QCoro::Task<std::optional<QString>> SecretService::read(Attributes attributes) c
 QCoro::Task<> SecretService::write(Attributes attributes, QString label, QString value) const {
     auto removing = remove(attributes);
     co_await std::move(removing);
-    auto unlocking = unlock({QDBusObjectPath(defaultCollection)});
+    auto unlocking = unlock({QDBusObjectPath(defaultCollection)}, _promptDeadline);
     co_await std::move(unlocking);
     const QVariantMap properties{
         {QStringLiteral("org.freedesktop.Secret.Item.Label"), label},
@@ -181,7 +187,7 @@ QCoro::Task<> SecretService::write(Attributes attributes, QString label, QString
     QDBusMessage creating = method(defaultCollection, collectionInterface, QStringLiteral("CreateItem"));
     creating << properties << QVariant::fromValue(secret) << true;
     const QDBusMessage reply = co_await call(creating);
-    auto completing = complete(argumentAt<QDBusObjectPath>(reply, 1));
+    auto completing = complete(argumentAt<QDBusObjectPath>(reply, 1), _promptDeadline);
     co_await std::move(completing);
 }
 
@@ -191,7 +197,7 @@ QCoro::Task<> SecretService::remove(Attributes attributes) const {
     for (const QDBusObjectPath& item : items) {
         try {
             const QDBusMessage reply = co_await call(method(item.path(), itemInterface, QStringLiteral("Delete")));
-            auto completing = complete(argumentAt<QDBusObjectPath>(reply, 0));
+            auto completing = complete(argumentAt<QDBusObjectPath>(reply, 0), _promptDeadline);
             co_await std::move(completing);
         } catch (const Failure& failure) {
             if (!failure.objectGone())

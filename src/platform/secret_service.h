@@ -3,6 +3,7 @@
 #include <QDBusObjectPath>
 #include <QMap>
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <qcoro/qcorotask.h>
@@ -25,13 +26,16 @@ public:
         bool objectGone() const;
     };
 
-    // Opens a session; nothing when no Secret Service is on the bus.
-    static QCoro::Task<std::optional<SecretService>> open();
+    // Opens a session; nothing when no Secret Service is on the bus. A prompt (unlocking a keyring)
+    // left unanswered past the deadline is dismissed and fails the operation.
+    static QCoro::Task<std::optional<SecretService>> open(std::chrono::milliseconds promptDeadline = std::chrono::minutes(2));
     // Closes the session.
     ~SecretService();
-    SecretService(SecretService&& other) noexcept : _session(std::exchange(other._session, {})) {}
+    SecretService(SecretService&& other) noexcept
+        : _session(std::exchange(other._session, {})), _promptDeadline(other._promptDeadline) {}
     SecretService& operator=(SecretService&& other) noexcept {
         std::swap(_session, other._session);
+        std::swap(_promptDeadline, other._promptDeadline);
         return *this;
     }
 
@@ -41,11 +45,13 @@ public:
     QCoro::Task<> remove(Attributes attributes) const;
 
 private:
-    explicit SecretService(QDBusObjectPath session) : _session(std::move(session)) {}
+    SecretService(QDBusObjectPath session, std::chrono::milliseconds promptDeadline)
+        : _session(std::move(session)), _promptDeadline(promptDeadline) {}
 
     QCoro::Task<QList<QDBusObjectPath>> unlockedItems(Attributes attributes) const;
 
     QDBusObjectPath _session;
+    std::chrono::milliseconds _promptDeadline;
 };
 
 } // namespace corvane

@@ -122,7 +122,7 @@ QCoro::Task<> removeFromKeychain(QString service, QString key) {
 } // namespace
 
 QCoro::Task<std::optional<QString>> SecureStorage::read(QString key) const {
-    auto opening = translated(SecretService::open(), "reading", key);
+    auto opening = translated(SecretService::open(_promptDeadline), "reading", key);
     const std::optional<SecretService> secrets = co_await std::move(opening);
     if (!secrets) {
         auto reading = readFromKeychain(_service, key);
@@ -133,7 +133,7 @@ QCoro::Task<std::optional<QString>> SecureStorage::read(QString key) const {
 }
 
 QCoro::Task<> SecureStorage::write(QString key, QString value) const {
-    auto opening = translated(SecretService::open(), "writing", key);
+    auto opening = translated(SecretService::open(_promptDeadline), "writing", key);
     const std::optional<SecretService> secrets = co_await std::move(opening);
     if (!secrets) {
         auto writing = writeToKeychain(_service, key, value);
@@ -146,7 +146,7 @@ QCoro::Task<> SecureStorage::write(QString key, QString value) const {
 }
 
 QCoro::Task<> SecureStorage::remove(QString key) const {
-    auto opening = translated(SecretService::open(), "deleting", key);
+    auto opening = translated(SecretService::open(_promptDeadline), "deleting", key);
     const std::optional<SecretService> secrets = co_await std::move(opening);
     if (!secrets) {
         auto removing = removeFromKeychain(_service, key);

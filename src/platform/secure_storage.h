@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -15,10 +16,12 @@ public:
 };
 
 // Text values kept by key in the desktop's Secret Service (GNOME Keyring, KWallet). There is no
-// plain-text fallback: without a keyring every operation fails.
+// plain-text fallback: without a keyring every operation fails, as does one whose unlock prompt is
+// left unanswered past the deadline.
 class SecureStorage {
 public:
-    explicit SecureStorage(QString service) : _service(std::move(service)) {}
+    explicit SecureStorage(QString service, std::chrono::milliseconds promptDeadline = std::chrono::minutes(2))
+        : _service(std::move(service)), _promptDeadline(promptDeadline) {}
 
     QCoro::Task<std::optional<QString>> read(QString key) const;
     QCoro::Task<> write(QString key, QString value) const;
@@ -29,6 +32,7 @@ public:
 
 private:
     QString _service;
+    std::chrono::milliseconds _promptDeadline;
 };
 
 } // namespace corvane

@@ -39,23 +39,39 @@ TEST_F(SignIn, VetAmongOtherRolesStoresBothTokens) {
                                   "Logged in"}));
 }
 
-TEST_F(SignIn, WithoutVetIsNotAuthorizedAndSignsOutWhatWasStoredBefore) {
-    storeTokens(QStringLiteral("old-access"), QStringLiteral("old-refresh"));
+// What was stored before is signed out, and the session the refused answer opened ends too.
+TEST_F(SignIn, WithoutVetIsNotAuthorizedAndEndsBothSessions) {
     const QString ownerToken = makeToken({{"exp", 4102444800}, {"realm_access", {{"roles", {"PET_OWNER"}}}}});
-    server.on("POST", "/auth/login", CannedResponse::json(200, tokenAnswer(ownerToken, refreshTokenFor("s2"))));
-    server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
-    try {
-        logIn();
-        FAIL() << "expected LogInUnauthorizedException";
-    } catch (const LogInUnauthorizedException& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Not authorized"));
+    const QString refusedRefresh = refreshTokenFor("s2");
+    const QByteArray refusedRevocation = R"({"refreshToken":")" + refusedRefresh.toUtf8() + R"("})";
+    const struct {
+        bool storedBefore;
+        QList<QByteArray> revocations;
+    } cases[] = {
+        {true, {R"({"refreshToken":"old-refresh"})", refusedRevocation}},
+        {false, {refusedRevocation}},
+    };
+    for (const auto& c : cases) {
+        const qsizetype before = server.requestsTo(QStringLiteral("/auth/logout")).size();
+        if (c.storedBefore)
+            storeTokens(QStringLiteral("old-access"), QStringLiteral("old-refresh"));
+        server.on("POST", "/auth/login", CannedResponse::json(200, tokenAnswer(ownerToken, refusedRefresh)));
+        server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
+        try {
+            logIn();
+            FAIL() << "expected LogInUnauthorizedException";
+        } catch (const LogInUnauthorizedException& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Not authorized"));
+        }
+        ASSERT_TRUE(waitUntil([&] { return server.requestsTo(QStringLiteral("/auth/logout")).size() == before + c.revocations.size(); }))
+            << c.storedBefore;
+        EXPECT_EQ(storedAccess(), std::nullopt);
+        EXPECT_EQ(storedRefresh(), std::nullopt);
+        QList<QByteArray> bodies;
+        for (const auto& request : server.requestsTo(QStringLiteral("/auth/logout")).mid(before))
+            bodies << request.body;
+        EXPECT_EQ(bodies, c.revocations) << c.storedBefore;
     }
-    // The entries go first, then the revocation is sent.
-    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo(QStringLiteral("/auth/logout")).isEmpty(); }));
-    EXPECT_EQ(storedAccess(), std::nullopt);
-    EXPECT_EQ(storedRefresh(), std::nullopt);
-    ASSERT_EQ(server.requestsTo(QStringLiteral("/auth/logout")).size(), 1);
-    EXPECT_EQ(server.requestsTo(QStringLiteral("/auth/logout"))[0].body, QByteArray(R"({"refreshToken":"old-refresh"})"));
 }
 
 TEST_F(SignIn, FailuresLeaveStoredTokensAlone) {

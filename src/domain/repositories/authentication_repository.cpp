@@ -95,7 +95,7 @@ QCoro::Task<> AuthenticationRepository::logInUnchecked(LoginRequestClientId clie
     _log.info(QStringLiteral("Access token: ") + claimsToString(claims));
     if (!hasAcceptedRole(claims, acceptedRoles)) {
         _log.info(QStringLiteral("Unauthorized - invalid role"));
-        signOutInBackground();
+        signOutInBackground(std::move(tokens.refreshToken));
         throw LogInUnauthorizedException();
     }
     auto storing = storeTokens(std::move(tokens));
@@ -136,12 +136,41 @@ QCoro::Task<> AuthenticationRepository::logOutUnchecked() {
         co_return;
     }
     // The tokens go before the revocation is sent, so that one which fails in transit cannot leave
-    // this machine signed in for whoever uses it next.
-    auto removingAccess = _storage.remove(accessTokenKey);
-    co_await std::move(removingAccess);
-    auto removingRefresh = _storage.remove(refreshTokenKey);
-    co_await std::move(removingRefresh);
-    auto call = api().authLogoutDelete({*refreshToken});
+    // this machine signed in for whoever uses it next. One the keyring would not delete still ends
+    // at the service; its failure is reported after the revocation.
+    auto removing = removeStoredTokens();
+    const std::optional<SecureStorageException> deletionFailure = co_await std::move(removing);
+    if (!deletionFailure) {
+        auto revoking = revoke(*refreshToken);
+        co_await std::move(revoking);
+        co_return;
+    }
+    try {
+        auto revoking = revoke(*refreshToken);
+        co_await std::move(revoking);
+    } catch (const std::exception& failure) {
+        logTransportFailure(failure, "logOut");
+    }
+    throw *deletionFailure;
+}
+
+// Tries both entries whatever becomes of the first; answers the first failure.
+QCoro::Task<std::optional<SecureStorageException>> AuthenticationRepository::removeStoredTokens() {
+    std::optional<SecureStorageException> firstFailure;
+    for (const QString& key : {accessTokenKey, refreshTokenKey}) {
+        try {
+            auto removing = _storage.remove(key);
+            co_await std::move(removing);
+        } catch (const SecureStorageException& failure) {
+            if (!firstFailure)
+                firstFailure = failure;
+        }
+    }
+    co_return firstFailure;
+}
+
+QCoro::Task<> AuthenticationRepository::revoke(QString refreshToken) {
+    auto call = api().authLogoutDelete({std::move(refreshToken)});
     const auto response = co_await std::move(call);
     if (response.statusCode == 401)
         _log.warning(QStringLiteral("Invalid refresh token"));
@@ -151,11 +180,19 @@ QCoro::Task<> AuthenticationRepository::logOutUnchecked() {
         _log.warning(QStringLiteral("Unexpected status code: %1").arg(response.statusCode));
 }
 
-QCoro::Task<> AuthenticationRepository::signOutInBackground() {
+// Besides what was stored before, the session the refused answer opened ends too: its tokens are
+// never stored, so no later sign-out could reach it.
+QCoro::Task<> AuthenticationRepository::signOutInBackground(QString refusedSessionToken) {
     try {
         co_await logOut();
     } catch (const std::exception& failure) {
         _log.warning(QStringLiteral("Sign-out after a refused sign-in failed: ") + QString::fromUtf8(failure.what()));
+    }
+    try {
+        auto revoking = revoke(std::move(refusedSessionToken));
+        co_await std::move(revoking);
+    } catch (const std::exception& failure) {
+        _log.warning(QStringLiteral("Ending the refused sign-in's session failed: ") + QString::fromUtf8(failure.what()));
     }
 }
 

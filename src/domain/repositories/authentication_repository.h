@@ -60,8 +60,10 @@ private:
     QCoro::Task<bool> checkIdentifierExists(UserExistsCheckRequestIdentifierType type, QString identifier);
     QCoro::Task<> logInUnchecked(LoginRequestClientId clientId, QString username, QString password, QStringList acceptedRoles);
     QCoro::Task<> logOutUnchecked();
+    QCoro::Task<std::optional<SecureStorageException>> removeStoredTokens();
+    QCoro::Task<> revoke(QString refreshToken);
     QCoro::Task<> storeTokens(TokenPair tokens);
-    QCoro::Task<> signOutInBackground();
+    QCoro::Task<> signOutInBackground(QString refusedSessionToken);
     TokenPair _extractTokenFromResponse(const Response<SuccessfulAccessTokenResponse>& response) const;
     void logTransportFailure(const std::exception& failure, const char* operation) const;
 
