@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/dashboard/view/dashboard_page.h"
 #include "screens/login/view/login_form.h"
+#include "screens/common/utils/stream_to_listenable.h"
 #include "screens/splash/splash_page.h"
 #include "platform/widgets/scaffold.h"
 
@@ -23,6 +24,7 @@
 using namespace corvane;
 using namespace corvane::test;
 using namespace authentication_state;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -209,6 +211,42 @@ TEST_F(AppFixture, SigningInOnTheLoginPageEndsOnTheDashboard) {
     ASSERT_TRUE(reaches(QStringLiteral("/")));
     EXPECT_TRUE(waitUntil([&] { return find<QLabel>(DashboardPage::userIdKey) && find<QLabel>(DashboardPage::userIdKey)->text() == QStringLiteral("UserID: u1"); }));
     EXPECT_TRUE(waitUntil([&] { return std::holds_alternative<Authenticated>(app().authenticationBloc()->state()); }));
+}
+
+// Two sign-ins whose user look-ups overlap, answered in either order and at either moment of the
+// page change: the dashboard ends showing the user whenever the state is authenticated.
+TEST_F(AppFixture, OverlappingSignInsEndOnTheDashboardShowingTheUser) {
+    const struct {
+        const char* name;
+        bool secondByLogin;
+        qsizetype answeredFirst;
+        std::chrono::milliseconds between;
+    } cases[] = {
+        {"both by login, second first", true, 1, 0ms},
+        {"both by login, second after the page change", true, 0, 400ms},
+        {"by stored token first", false, 1, 400ms},
+    };
+    server.on("GET", "/user/profile", CannedResponse::json(200, profile).held());
+    for (const auto& c : cases) {
+        harness.clearKeychain();
+        _app.reset();
+        app().show();
+        ASSERT_TRUE(reaches(QStringLiteral("/login"))) << c.name;
+        storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+        app().authenticationBloc()->add(FetchUserFromSharedPrefs{std::nullopt, true});
+        app().authenticationBloc()->add(FetchUserFromSharedPrefs{std::nullopt, c.secondByLogin});
+        ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 2; })) << c.name;
+        server.release(c.answeredFirst);
+        pump(c.between);
+        server.release(0);
+        ASSERT_TRUE(waitUntil([&] { return std::holds_alternative<Authenticated>(app().authenticationBloc()->state()) &&
+                                            app().router().location() == QStringLiteral("/"); }))
+            << c.name << ": " << app().authenticationBloc()->stateText().toStdString();
+        pump(StreamToListenable::debounce * 2);
+        EXPECT_TRUE(std::holds_alternative<Authenticated>(app().authenticationBloc()->state())) << c.name;
+        ASSERT_TRUE(find<QLabel>(DashboardPage::userIdKey)) << c.name;
+        EXPECT_EQ(find<QLabel>(DashboardPage::userIdKey)->text(), QStringLiteral("UserID: u1")) << c.name;
+    }
 }
 
 TEST_F(AppFixture, SignUpAndVerifyEmailAreNeverRedirected) {
