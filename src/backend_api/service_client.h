@@ -4,11 +4,11 @@
 #include "backend_api/json.h"
 #include "backend_api/request_interceptor.h"
 #include "backend_api/response.h"
+#include "platform/bounded_http.h"
 #include "platform/logging.h"
 #include "platform/service_reachability.h"
 #include "platform/transfer_limits.h"
 
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <memory>
 #include <vector>
@@ -84,7 +84,7 @@ private:
 
     QUrl _baseUrl;
     std::vector<std::unique_ptr<RequestInterceptor>> _interceptors;
-    QNetworkAccessManager _network;
+    BoundedNetworkAccess _network;
     TransferLimits _limits;
     bool _abandoned = false;
     QPointer<ServiceReachability> _reachability;

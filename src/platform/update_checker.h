@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/bounded_http.h"
 #include "platform/exception.h"
 #include "platform/logging.h"
 #include "platform/transfer_limits.h"
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
@@ -59,7 +59,7 @@ private:
 
     QVersionNumber _currentVersion;
     QUrl _feedUrl;
-    QNetworkAccessManager _network;
+    BoundedNetworkAccess _network;
     QTimer _schedule;
     TransferLimits _limits;
     bool _closing = false;

@@ -4,6 +4,7 @@
 #include "platform/log_capture.h"
 
 #include <QRandomGenerator>
+#include <sys/resource.h>
 #include <functional>
 #include <vector>
 
@@ -409,6 +410,54 @@ TEST_F(Pipeline, EndlessAnswerIsCutOffAtTheCap) {
         server.on("GET", "/auth/sessions",
                   CannedResponse::json(200, QByteArray(64 * 1024, ' ')).framed(framing).repeatedEndlessly());
         EXPECT_THROW(wait(authApi.authSessionsGet()), MalformedResponseError) << static_cast<int>(framing);
+    }
+}
+
+namespace {
+
+std::chrono::milliseconds processorTime() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto of = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+    return std::chrono::duration_cast<std::chrono::milliseconds>(of(usage.ru_utime) + of(usage.ru_stime));
+}
+
+} // namespace
+
+// Whatever its status or however its head breaks, a hostile answer fails at once, within its bounds,
+// and its connection is closed: after the failure neither side spends anything on it.
+TEST_F(Pipeline, HostileAnswersFailAtTheirBoundAndEndTheirConnection) {
+    const QByteArray blanks(64 * 1024, ' ');
+    struct Case {
+        const char* name;
+        CannedResponse answer;
+        bool tooLarge;
+    };
+    CannedResponse announcedHuge = CannedResponse::json(401, "{}");
+    announcedHuge.headers.append({QByteArray("Content-Length"), QByteArray("100000000000")});
+    announcedHuge.framing = CannedResponse::Framing::untilClose;
+    const Case cases[] = {
+        {"401, endless body", CannedResponse::json(401, blanks).repeatedEndlessly(), true},
+        {"407, endless body", CannedResponse::json(407, blanks).repeatedEndlessly(), true},
+        {"401, endless body until close", CannedResponse::json(401, blanks).framed(CannedResponse::Framing::untilClose).repeatedEndlessly(), true},
+        {"401, announcing 100 GB", announcedHuge.repeatedEndlessly(), true},
+        {"an endless header line", CannedResponse::flood("HTTP/1.1 200 OK\r\nX-Padding: ", QByteArray(4096, 'a')), false},
+        {"endless header lines", CannedResponse::flood("HTTP/1.1 200 OK\r\n", "X-Padding: a\r\n"), false},
+        {"an endless status line", CannedResponse::flood("HTTP/1.1 200 ", QByteArray(4096, 'a')), false},
+        {"an endless chunk size", CannedResponse::flood("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", QByteArray(4096, 'f')), false},
+        {"endless 102 answers", CannedResponse::flood({}, "HTTP/1.1 102 Processing\r\n\r\n"), false},
+        {"endless 100 answers", CannedResponse::flood({}, "HTTP/1.1 100 Continue\r\n\r\n"), false},
+    };
+    for (const Case& c : cases) {
+        server.on("GET", "/auth/sessions", c.answer);
+        if (c.tooLarge)
+            EXPECT_THROW(wait(authApi.authSessionsGet()), MalformedResponseError) << c.name;
+        else
+            EXPECT_THROW(wait(authApi.authSessionsGet()), ClientException) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, 2s)) << c.name;
+        const auto before = processorTime();
+        pump(300ms);
+        EXPECT_LT(processorTime() - before, 100ms) << c.name << ": the connection still costs";
     }
 }
 

@@ -119,6 +119,8 @@ TEST_F(UpdateCheckerAgainstFeed, FeedPastTheSizeCapIsRefused) {
         {"endless until close",
          CannedResponse{200, padding, "application/rss+xml"}.framed(CannedResponse::Framing::untilClose).repeatedEndlessly()},
         {"packed", packed},
+        {"401, endless", CannedResponse{401, padding, "text/html"}.repeatedEndlessly()},
+        {"407, endless", CannedResponse{407, padding, "text/html"}.repeatedEndlessly()},
     };
     QSignalSpy announced(&checker, &UpdateChecker::updateAvailable);
     for (const auto& [name, response] : cases) {

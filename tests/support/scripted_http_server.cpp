@@ -88,6 +88,7 @@ QList<RecordedRequest> ScriptedHttpServer::requestsTo(const QString& path) const
 void ScriptedHttpServer::accept() {
     while (QTcpSocket* socket = _server.nextPendingConnection()) {
         socket->setParent(this);
+        _buffers.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             _buffers.remove(socket);
@@ -161,7 +162,7 @@ void ScriptedHttpServer::send(QTcpSocket* socket, const CannedResponse& response
 void ScriptedHttpServer::stream(QTcpSocket* socket, const CannedResponse& response) {
     Q_ASSERT(!response.body.isEmpty());
     const QByteArray piece = response.framing == CannedResponse::Framing::chunked ? chunked(response.body) : response.body;
-    socket->write(head(response, std::nullopt));
+    socket->write(response.rawHead.value_or(head(response, std::nullopt)));
     // Only a little ahead of the peer: an answer that never ends cannot be buffered whole.
     const auto writeMore = [socket, piece] {
         while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024)

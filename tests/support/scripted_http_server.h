@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QUrl>
 #include <chrono>
+#include <optional>
 
 class QTcpSocket;
 
@@ -50,11 +51,22 @@ struct CannedResponse {
     QList<QPair<QByteArray, QByteArray>> headers{};
     // When set, the body goes out one byte at a time at this interval.
     std::chrono::milliseconds dripInterval{0};
+    // When set, sent in place of the head this answer would have, as it stands.
+    std::optional<QByteArray> rawHead{};
 
     static CannedResponse json(int status, QByteArray body) { return {status, std::move(body)}; }
     static CannedResponse text(int status, QByteArray body) { return {status, std::move(body), "text/plain"}; }
     static CannedResponse closingMidAnswer() { return {200, "{\"partial\":", "application/json", Behaviour::closeMidAnswer}; }
     static CannedResponse silent() { return {0, {}, {}, Behaviour::neverAnswer}; }
+    // The bytes of head, then those of flood again and again for as long as the peer reads: a head
+    // line, a chunk size or interim answers that never end.
+    static CannedResponse flood(QByteArray head, QByteArray flood) {
+        CannedResponse flooding{200, std::move(flood)};
+        flooding.rawHead = std::move(head);
+        flooding.framing = Framing::untilClose;
+        flooding.endless = true;
+        return flooding;
+    }
     static CannedResponse redirect(int status, const QUrl& target) {
         CannedResponse redirecting = text(status, "moved");
         redirecting.headers.append({"Location", target.toEncoded()});
@@ -122,6 +134,8 @@ public:
     // Sends the held answer to the index-th held request (0: the oldest still held), after its delay.
     void release(qsizetype index = 0);
     QList<RecordedRequest> requestsTo(const QString& path) const;
+    // Connections the peer has not closed yet, as far as this server has noticed.
+    qsizetype openConnections() const { return _buffers.size(); }
 
 private:
     void accept();
