@@ -1,0 +1,93 @@
+#include "platform/bounded_http.h"
+#include "support/wait.h"
+
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+// A TLS server on 127.0.0.1 with a certificate made for this run, answering every request alike.
+class TlsServer {
+public:
+    TlsServer() {
+        const QString key = _dir.filePath(QStringLiteral("key.pem"));
+        const QString cert = _dir.filePath(QStringLiteral("cert.pem"));
+        QProcess::execute(QStringLiteral("openssl"),
+                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                           QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                           QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
+                           QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                           QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        certificate = QSslCertificate::fromPath(cert).value(0);
+        QFile keyFile(key);
+        keyFile.open(QIODevice::ReadOnly);
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(certificate);
+        configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
+        _server.setSslConfiguration(configuration);
+        QObject::connect(&_server, &QTcpServer::pendingConnectionAvailable, &_server, [this] { accept(); });
+        _server.listen(QHostAddress::LocalHost);
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("https://127.0.0.1:%1/user/profile").arg(_server.serverPort())); }
+
+    QSslCertificate certificate;
+    QByteArray received;
+
+private:
+    void accept() {
+        while (QTcpSocket* socket = _server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                received += socket->readAll();
+                if (received.contains("\r\n\r\n"))
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\n\r\n{\"id\":\"u1\"}");
+            });
+        }
+    }
+
+    QTemporaryDir _dir;
+    QSslServer _server;
+};
+
+QNetworkReply* finished(QNetworkReply* reply) {
+    EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
+    return reply;
+}
+
+} // namespace
+
+// The peer's certificate is checked as the request's configuration says: trusted, the answer is read;
+// unknown, nothing of the request is sent.
+TEST(BoundedHttp, SpeaksTlsAndSendsNothingToAnUntrustedPeer) {
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    TlsServer server;
+    ASSERT_FALSE(server.certificate.isNull());
+    BoundedNetworkAccess network;
+
+    QNetworkRequest trusting(server.url());
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates({server.certificate});
+    trusting.setSslConfiguration(configuration);
+    std::unique_ptr<QNetworkReply> answered(finished(network.get(trusting)));
+    EXPECT_EQ(answered->error(), QNetworkReply::NoError) << answered->errorString().toStdString();
+    EXPECT_EQ(answered->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_EQ(answered->readAll(), QByteArray("{\"id\":\"u1\"}"));
+    EXPECT_TRUE(server.received.startsWith("GET /user/profile HTTP/1.1\r\n"));
+
+    server.received.clear();
+    QNetworkRequest withToken(server.url());
+    withToken.setRawHeader("Authorization", "Bearer secret");
+    std::unique_ptr<QNetworkReply> refused(finished(network.get(withToken)));
+    EXPECT_EQ(refused->error(), QNetworkReply::SslHandshakeFailedError);
+    EXPECT_FALSE(refused->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+    EXPECT_TRUE(server.received.isEmpty()) << "the token went to an untrusted peer";
+}
