@@ -43,6 +43,10 @@ CREATE TABLE IF NOT EXISTS sessions (
     last_access INTEGER NOT NULL,
     active INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS refresh_tokens (
+    session_id TEXT PRIMARY KEY REFERENCES sessions (id),
+    current_id TEXT NOT NULL
+);
 CREATE TABLE IF NOT EXISTS verification_tokens (
     token TEXT PRIMARY KEY,
     account_id TEXT NOT NULL REFERENCES accounts (id)
@@ -231,18 +235,6 @@ std::optional<Account> Database::accountByLogin(std::string_view login) {
     return singleAccount(query);
 }
 
-bool Database::emailTaken(std::string_view email) {
-    Statement query(_db, "SELECT EXISTS (SELECT 1 FROM accounts WHERE email = ?)");
-    query.bind(email);
-    return exists(query);
-}
-
-bool Database::usernameTaken(std::string_view username) {
-    Statement query(_db, "SELECT EXISTS (SELECT 1 FROM accounts WHERE username = ?)");
-    query.bind(username);
-    return exists(query);
-}
-
 bool Database::identifierTaken(std::string_view identifier, std::string_view exceptAccountId) {
     Statement query(_db, "SELECT EXISTS (SELECT 1 FROM accounts WHERE (email = ?1 OR username = ?1) AND id <> ?2)");
     query.bind(identifier).bind(exceptAccountId);
@@ -318,6 +310,21 @@ void Database::revokeOtherSessions(std::string_view accountId, std::string_view 
     Statement(_db, "UPDATE sessions SET active = 0 WHERE account_id = ? AND id <> ?")
         .bind(accountId)
         .bind(keptId)
+        .step();
+}
+
+std::optional<std::string> Database::refreshTokenId(std::string_view sessionId) {
+    Statement query(_db, "SELECT current_id FROM refresh_tokens WHERE session_id = ?");
+    if (!query.bind(sessionId).step())
+        return std::nullopt;
+    return query.text(0);
+}
+
+void Database::setRefreshTokenId(std::string_view sessionId, std::string_view tokenId) {
+    Statement(_db, "INSERT INTO refresh_tokens (session_id, current_id) VALUES (?, ?) "
+                   "ON CONFLICT (session_id) DO UPDATE SET current_id = excluded.current_id")
+        .bind(sessionId)
+        .bind(tokenId)
         .step();
 }
 

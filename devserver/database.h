@@ -67,8 +67,6 @@ public:
     std::optional<Account> accountById(std::string_view id);
     // An email address match wins over a username match.
     std::optional<Account> accountByLogin(std::string_view login);
-    bool emailTaken(std::string_view email);
-    bool usernameTaken(std::string_view username);
     // Whether any account but the excepted one has this as its email or its user name.
     bool identifierTaken(std::string_view identifier, std::string_view exceptAccountId = {});
     void markVerified(std::string_view accountId);
@@ -82,6 +80,9 @@ public:
     void touchSession(std::string_view id, std::int64_t now);
     bool revokeSession(std::string_view accountId, std::string_view id);
     void revokeOtherSessions(std::string_view accountId, std::string_view keptId);
+    // The id of the refresh token last issued for the session, if one was issued with an id.
+    std::optional<std::string> refreshTokenId(std::string_view sessionId);
+    void setRefreshTokenId(std::string_view sessionId, std::string_view tokenId);
 
     void insertVerificationToken(std::string_view token, std::string_view accountId);
     // The account that the token belongs to; the token is used up.

@@ -122,6 +122,66 @@ std::string requiredText(const json& body, const std::string& key) {
     return std::move(*value);
 }
 
+// How the app's own fields count length: in UTF-16 code units. Nothing when the text is not UTF-8 or
+// holds a control character, which no field may.
+std::optional<std::size_t> fieldLength(std::string_view text) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t size = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (size == 0 || i + size > text.size())
+            return std::nullopt;
+        char32_t code = size == 1 ? lead : lead & (0x7F >> size);
+        for (std::size_t k = 1; k < size; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return std::nullopt;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+            return std::nullopt;
+        units += code >= 0x10000 ? 2 : 1;
+        i += size;
+    }
+    return units;
+}
+
+// The rules the app's sign-up form checks, checked again before anything costly is done.
+void checkSignUpFields(const Account& account, const std::string& password) {
+    for (const std::string* field : {&account.email, &account.username, &account.firstName, &account.lastName, &password})
+        if (!fieldLength(*field))
+            throw HttpError{400, "Fields must be UTF-8 text without control characters"};
+    const auto at = account.email.find('@');
+    const auto dot = at == std::string::npos ? std::string::npos : account.email.find('.', at + 2);
+    const bool emailForm = at != std::string::npos && at > 0 && account.email.find('@', at + 1) == std::string::npos &&
+                           dot != std::string::npos && dot + 1 < account.email.size();
+    if (!emailForm)
+        throw HttpError{400, "The email address is not valid"};
+    for (const std::string* name : {&account.username, &account.firstName, &account.lastName})
+        if (name->empty() || *fieldLength(*name) > 50)
+            throw HttpError{400, "Names must be 1 to 50 characters long"};
+    const auto has = [&](char from, char to) { return std::any_of(password.begin(), password.end(), [&](char c) { return c >= from && c <= to; }); };
+    const std::size_t length = *fieldLength(password);
+    if (length < 8 || length > 128 || !has('a', 'z') || !has('A', 'Z') || !has('0', '9'))
+        throw HttpError{400, "The password does not follow the password rules"};
+}
+
+// An outbox record is one line, whatever the address holds.
+std::string escaped(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string result;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\')
+            result += "\\\\";
+        else if (byte < 0x20 || byte == 0x7F)
+            result += std::string("\\x") + hex[byte >> 4] + hex[byte & 0xF];
+        else
+            result += c;
+    }
+    return result;
+}
+
 ordered_json orNull(const std::optional<std::string>& text) {
     return text ? ordered_json(*text) : ordered_json(nullptr);
 }
@@ -298,6 +358,38 @@ std::optional<Routes::Caller> Routes::holderOf(TokenKind kind, std::string_view 
     return Caller{std::move(*account), subject->sessionId};
 }
 
+// A refresh token is good once. An earlier one of its session coming back means it was copied, and
+// the session ends: whoever holds the newest one is signed out too, and must sign in again.
+std::optional<Routes::Caller> Routes::refreshHolderOf(std::string_view token) {
+    const std::optional<TokenSubject> subject = _signer.verify(TokenKind::Refresh, token, nowMs());
+    if (!subject)
+        return std::nullopt;
+    const std::optional<std::string> current = _database.refreshTokenId(subject->sessionId);
+    if (current && *current != subject->tokenId) {
+        if (_database.revokeSession(subject->accountId, subject->sessionId))
+            printLine("a used refresh token came back: its session is ended");
+        return std::nullopt;
+    }
+    return holderOf(TokenKind::Refresh, token);
+}
+
+PasswordThrottle::Check Routes::admitPasswordCheck(const std::string& account, httplib::Response& response,
+                                                   const char* refusal) {
+    auto admitted = _throttle.admit(account);
+    if (const auto* wait = std::get_if<std::chrono::seconds>(&admitted)) {
+        response.set_header("Retry-After", std::to_string(wait->count()));
+        throw HttpError{429, refusal};
+    }
+    return std::move(std::get<PasswordThrottle::Check>(admitted));
+}
+
+void Routes::admitAtRate(RequestRate& rate, const httplib::Request& request, httplib::Response& response) {
+    if (const auto wait = rate.admit(request.remote_addr)) {
+        response.set_header("Retry-After", std::to_string(wait->count()));
+        throw HttpError{429, "Too many requests; try again later"};
+    }
+}
+
 Routes::Caller Routes::authenticate(const httplib::Request& request) {
     constexpr std::string_view scheme = "Bearer ";
     const std::string header = request.get_header_value("Authorization");
@@ -309,7 +401,7 @@ Routes::Caller Routes::authenticate(const httplib::Request& request) {
     return std::move(*caller);
 }
 
-void Routes::sendTokens(httplib::Response& response, const Account& account, const std::string& sessionId) const {
+void Routes::sendTokens(httplib::Response& response, const Account& account, const std::string& sessionId) {
     const std::int64_t now = nowMs() / 1000;
     const ordered_json access = {{"exp", now + _settings.accessTtlSeconds},
                                  {"iat", now},
@@ -319,8 +411,14 @@ void Routes::sendTokens(httplib::Response& response, const Account& account, con
                                  {"preferred_username", account.username},
                                  {"realm_access", {{"roles", account.roles}}},
                                  {"role", account.roles.at(0)}};
-    const ordered_json refresh = {
-        {"exp", now + _settings.refreshTtlSeconds}, {"iat", now}, {"sub", account.id}, {"sid", sessionId}};
+    // Each refresh token is good for one refresh: the session keeps the id of the last one issued.
+    const std::string refreshId = newId();
+    _database.setRefreshTokenId(sessionId, refreshId);
+    const ordered_json refresh = {{"exp", now + _settings.refreshTtlSeconds},
+                                  {"iat", now},
+                                  {"sub", account.id},
+                                  {"sid", sessionId},
+                                  {"jti", refreshId}};
     sendJson(response, 200,
              {{"accessToken", _signer.sign(TokenKind::Access, access)},
               {"expiresIn", _settings.accessTtlSeconds},
@@ -334,12 +432,13 @@ void Routes::sendTokens(httplib::Response& response, const Account& account, con
 
 void Routes::sendVerificationEmail(const std::string& email, const std::string& token) const {
     printLine("verification email to " + printable(email) + ": token " + token);
-    appendWhole(_settings.outbox, "to: " + email + "\ntoken: " + token + "\n\n");
+    appendWhole(_settings.outbox, "to: " + escaped(email) + " token: " + token + "\n");
 }
 
 // Checked against when the account is unknown, so that the answer takes as long as for a known one.
 const std::string& Routes::unknownAccountHash() {
-    std::call_once(_unknownAccountHashMade, [this] { _unknownAccountHash = hashPassword(randomSecret()); });
+    std::call_once(_unknownAccountHashMade,
+                   [this] { _unknownAccountHash = hashing([] { return hashPassword(randomSecret()); }); });
     return _unknownAccountHash;
 }
 
@@ -354,20 +453,16 @@ void Routes::login(const httplib::Request& request, httplib::Response& response)
         account = _database.accountByLogin(login);
     }
     // Counted per account, whichever of its names is typed.
-    const std::string guessed = account ? account->id : login;
-    if (const auto wait = _throttle.waitFor(guessed, request.remote_addr)) {
-        response.set_header("Retry-After", std::to_string(wait->count()));
-        throw HttpError{429, "Too many failed sign-ins; try again later"};
-    }
-    const bool matches = passwordMatches(account ? account->passwordHash : unknownAccountHash(), password);
+    PasswordThrottle::Check check =
+        admitPasswordCheck(account ? account->id : login, response, "Too many failed sign-ins; try again later");
+    const std::string& expected = account ? account->passwordHash : unknownAccountHash();
+    const bool matches = hashing([&] { return passwordMatches(expected, password); });
     const auto turn = databaseTurn();
     // The password may have changed while it was being checked.
     const std::optional<Account> current = account ? _database.accountById(account->id) : std::nullopt;
-    if (!matches || !current || !current->verified || current->passwordHash != account->passwordHash) {
-        _throttle.recordFailure(guessed, request.remote_addr);
+    if (!matches || !current || !current->verified || current->passwordHash != account->passwordHash)
         throw HttpError{401, "Invalid credentials"};
-    }
-    _throttle.recordSuccess(guessed);
+    check.succeeded();
     const UserAgent agent = parseUserAgent(request.get_header_value("User-Agent"));
     const std::int64_t now = nowMs();
     const Session session{
@@ -378,8 +473,7 @@ void Routes::login(const httplib::Request& request, httplib::Response& response)
 
 void Routes::refresh(const httplib::Request& request, httplib::Response& response) {
     const auto turn = databaseTurn();
-    const std::optional<Caller> caller =
-        holderOf(TokenKind::Refresh, requiredText(parseObject(request), "refreshToken"));
+    const std::optional<Caller> caller = refreshHolderOf(requiredText(parseObject(request), "refreshToken"));
     if (!caller)
         throw HttpError{401, "Invalid refresh token"};
     _database.touchSession(caller->sessionId, nowMs());
@@ -392,7 +486,7 @@ void Routes::logout(const httplib::Request& request, httplib::Response& response
         request.body.empty() ? std::nullopt : optionalText(parseObject(request), "refreshToken");
     if (!token || token->empty())
         throw HttpError{403, "Missing refresh token"};
-    const std::optional<Caller> caller = holderOf(TokenKind::Refresh, *token);
+    const std::optional<Caller> caller = refreshHolderOf(*token);
     if (!caller)
         throw HttpError{401, "Invalid refresh token"};
     _database.revokeSession(caller->account.id, caller->sessionId);
@@ -412,9 +506,12 @@ void Routes::changePassword(const httplib::Request& request, httplib::Response& 
         throw HttpError{400, "The new password is empty"};
     if (replacement != confirmation)
         throw HttpError{400, "The new password and its confirmation differ"};
-    if (!passwordMatches(caller.account.passwordHash, current))
+    PasswordThrottle::Check check =
+        admitPasswordCheck(caller.account.id, response, "Too many wrong passwords; try again later");
+    if (!hashing([&] { return passwordMatches(caller.account.passwordHash, current); }))
         throw HttpError{400, "The current password is wrong"};
-    const std::string hash = hashPassword(replacement);
+    check.succeeded();
+    const std::string hash = hashing([&] { return hashPassword(replacement); });
     const auto turn = databaseTurn();
     // Checked again, as the session or the password may have changed while hashing.
     if (authenticate(request).account.passwordHash != caller.account.passwordHash)
@@ -452,6 +549,7 @@ void Routes::deleteSession(const httplib::Request& request, httplib::Response& r
 }
 
 void Routes::signUp(const httplib::Request& request, httplib::Response& response) {
+    admitAtRate(_signUps, request, response);
     const json body = parseObject(request);
     requiredText(body, "clientId"); // part of the request, though only a sign-in records its client
     const std::int64_t now = nowMs();
@@ -468,17 +566,15 @@ void Routes::signUp(const httplib::Request& request, httplib::Response& response
     const std::string password = requiredText(body, "password");
     if (account.email.empty() || account.username.empty() || password.empty())
         throw HttpError{400, "Email, username and password must not be empty"};
-    account.passwordHash = hashPassword(password);
+    checkSignUpFields(account, password);
+    {
+        const auto turn = databaseTurn();
+        refuseTakenIdentifiers(account);
+    }
+    account.passwordHash = hashing([&] { return hashPassword(password); });
     const auto turn = databaseTurn();
-    // Sign-in takes either, so an email may not be another account's user name, nor the other way round.
-    const bool emailTaken = _database.identifierTaken(account.email);
-    const bool usernameTaken = _database.identifierTaken(account.username);
-    if (emailTaken && usernameTaken)
-        throw HttpError{409, "Email and username already exists"};
-    if (usernameTaken)
-        throw HttpError{409, "Username already exists"};
-    if (emailTaken)
-        throw HttpError{409, "Email already exists"};
+    // Again: another sign-up may have taken them while the password was hashed.
+    refuseTakenIdentifiers(account);
     // An account stored without its token, or without the email that carries it, could never be
     // verified, and its address and name would stay taken. The email is written before the commit:
     // should the process die in between, what is left is an email whose token the server refuses.
@@ -491,14 +587,28 @@ void Routes::signUp(const httplib::Request& request, httplib::Response& response
     response.status = 201;
 }
 
+// Sign-in takes either, so an email may not be another account's user name, nor the other way round.
+void Routes::refuseTakenIdentifiers(const Account& account) {
+    const bool emailTaken = _database.identifierTaken(account.email);
+    const bool usernameTaken = _database.identifierTaken(account.username);
+    if (emailTaken && usernameTaken)
+        throw HttpError{409, "Email and username already exists"};
+    if (usernameTaken)
+        throw HttpError{409, "Username already exists"};
+    if (emailTaken)
+        throw HttpError{409, "Email already exists"};
+}
+
+// Answers "taken" exactly when sign-up would refuse the name.
 void Routes::checkIdentifier(const httplib::Request& request, httplib::Response& response) {
+    admitAtRate(_identifierChecks, request, response);
     const json body = parseObject(request);
     const std::string type = requiredText(body, "identifierType");
     const std::string identifier = requiredText(body, "identifier");
     if (type != "EMAIL" && type != "USERNAME")
         throw HttpError{400, "identifierType must be EMAIL or USERNAME"};
     const auto turn = databaseTurn();
-    sendJson(response, 200, type == "EMAIL" ? _database.emailTaken(identifier) : _database.usernameTaken(identifier));
+    sendJson(response, 200, _database.identifierTaken(identifier));
 }
 
 void Routes::verifyEmail(const httplib::Request& request, httplib::Response& response) {

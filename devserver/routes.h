@@ -1,7 +1,8 @@
 #pragma once
 
 #include "database.h"
-#include "sign_in_throttle.h"
+#include "password_throttle.h"
+#include "request_rate.h"
 #include "tokens.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <httplib.h>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <string>
 
 namespace corvane::devserver {
@@ -55,9 +57,24 @@ private:
     std::unique_lock<std::mutex> databaseTurn() { return std::unique_lock(_mutex); }
     const std::string& unknownAccountHash();
     std::optional<Caller> holderOf(TokenKind kind, std::string_view token);
+    std::optional<Caller> refreshHolderOf(std::string_view token);
+    // A place for one check of the account's password, or 429 with the wait.
+    PasswordThrottle::Check admitPasswordCheck(const std::string& account, httplib::Response& response, const char* refusal);
+    static void admitAtRate(RequestRate& rate, const httplib::Request& request, httplib::Response& response);
+    // Runs a password hash or check once one of the few places for them is free.
+    template <typename Work>
+    auto hashing(Work&& work) {
+        _hashPlaces.acquire();
+        struct Release {
+            std::counting_semaphore<>& places;
+            ~Release() { places.release(); }
+        } release{_hashPlaces};
+        return work();
+    }
     Caller authenticate(const httplib::Request& request);
-    void sendTokens(httplib::Response& response, const Account& account, const std::string& sessionId) const;
+    void sendTokens(httplib::Response& response, const Account& account, const std::string& sessionId);
     void sendVerificationEmail(const std::string& email, const std::string& token) const;
+    void refuseTakenIdentifiers(const Account& account);
 
     void login(const httplib::Request& request, httplib::Response& response);
     void refresh(const httplib::Request& request, httplib::Response& response);
@@ -76,7 +93,12 @@ private:
     TokenSigner _signer;
     RouteSettings _settings;
     std::atomic<int> _port = 0;
-    SignInThrottle _throttle;
+    PasswordThrottle _throttle;
+    // Generous for a person typing, far below what listing accounts would take.
+    RequestRate _identifierChecks{{120, 2}, {600, 10}};
+    RequestRate _signUps{{30, 0.5}, {100, 2}};
+    // Each hash takes 64 MiB: a burst of requests waits for a place rather than taking memory.
+    std::counting_semaphore<> _hashPlaces{4};
     std::once_flag _unknownAccountHashMade;
     std::string _unknownAccountHash;
     std::mutex _mutex;

@@ -136,7 +136,9 @@ std::optional<TokenSubject> TokenSigner::verify(TokenKind kind, std::string_view
     if (exp == claims.end() || sub == claims.end() || sid == claims.end() || !exp->is_number_integer() ||
         !sub->is_string() || !sid->is_string() || expired(*exp, nowMs))
         return std::nullopt;
-    return TokenSubject{sub->get<std::string>(), sid->get<std::string>()};
+    const auto jti = claims.find("jti");
+    return TokenSubject{sub->get<std::string>(), sid->get<std::string>(),
+                        jti != claims.end() && jti->is_string() ? jti->get<std::string>() : std::string()};
 }
 
 } // namespace corvane::devserver

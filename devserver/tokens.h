@@ -21,6 +21,8 @@ enum class TokenKind { Access, Refresh };
 struct TokenSubject {
     std::string accountId;
     std::string sessionId;
+    // The "jti" claim of a refresh token; empty when the token has none.
+    std::string tokenId;
 };
 
 // HS256 tokens. Each kind is signed with its own key derived from the secret, so a refresh token

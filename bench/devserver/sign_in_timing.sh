@@ -5,6 +5,8 @@
 #                  account with a wrong password (goal: close to 1)
 #   busy/idle      longest profile read while four sign-ins are being checked over the longest on
 #                  an idle server (goal: close to 1, far below one hash's time)
+# and a burst of sixteen simultaneous wrong sign-ins for one account: how many passwords were checked
+# (answered 401; goal: no more than the throttle's limit) and how many refused (429).
 # usage: bench/devserver/sign_in_timing.sh [BUILD_DIR]   (after scripts/setup.sh)
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -32,7 +34,7 @@ sign_in() { # login password: prints the seconds the answer took
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 longest() { sort -n | tail -1; }
 
-# Below the throttle's limits: four failures per account, sixteen for this client, in all.
+# Below the throttle's limit: four failures per account.
 known=$(for login in drvet petowner drvet petowner drvet petowner drvet petowner; do sign_in "$login" wrong; done | median)
 unknown=$(for i in 1 2 3 4 5 6 7 8; do sign_in "nobody$i@corvane.test" wrong; done | median)
 
@@ -55,3 +57,14 @@ awk -v k="$known" -v u="$unknown" -v i="$idle" -v b="$busy" 'BEGIN {
   printf "longest profile read, idle       %8.1f ms\n", i * 1000
   printf "longest, 4 sign-ins running      %8.1f ms   busy/idle %.2f\n", b * 1000, b / i
 }'
+burst=$(
+  for i in $(seq 16); do
+    curl -s -o /dev/null -w '%{http_code}\n' -H 'Content-Type: application/json' \
+      -d '{"clientId":"corvane","username":"burst@corvane.test","password":"wrong"}' "$url/auth/login" &
+  done
+  wait
+)
+checked=$(grep -c '^401$' <<<"$burst" || true)
+refused=$(grep -c '^429$' <<<"$burst" || true)
+printf "burst of 16 wrong sign-ins        %d checked (401), %d refused (429), %d other\n" \
+  "$checked" "$refused" $((16 - checked - refused))

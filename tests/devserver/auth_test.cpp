@@ -43,7 +43,7 @@ void expectTokenAnswer(const httplib::Result& result, const std::string& email, 
     EXPECT_EQ(access.at("exp").get<std::int64_t>() - access.at("iat").get<std::int64_t>(), 300);
 
     const json refresh = claimsOf(answer.at("refreshToken"));
-    EXPECT_EQ(keysOf(refresh), (std::vector<std::string>{"exp", "iat", "sub", "sid"}));
+    EXPECT_EQ(keysOf(refresh), (std::vector<std::string>{"exp", "iat", "sub", "sid", "jti"}));
     EXPECT_EQ(refresh.at("sub"), access.at("sub"));
     EXPECT_EQ(refresh.at("sid"), access.at("sid"));
     EXPECT_EQ(refresh.at("exp").get<std::int64_t>() - refresh.at("iat").get<std::int64_t>(), 1800);
@@ -71,7 +71,7 @@ TEST_F(DevserverAuth, SignInByEmailOrUsernameIssuesTokensWithTheAccountsRoles) {
 }
 
 TEST_F(DevserverAuth, RefusedSignInsAre401) {
-    signUp("new@corvane.test", "newbie", "new-password-3");
+    signUp("new@corvane.test", "newbie", "New-password-3");
     struct Case {
         const char* why;
         std::string login;
@@ -81,7 +81,7 @@ TEST_F(DevserverAuth, RefusedSignInsAre401) {
         {"wrong password", vetEmail, "vet-password-2"},
         {"another account's password", "drvet", ownerPassword},
         {"unknown user", "nobody@corvane.test", vetPassword},
-        {"unverified account", "new@corvane.test", "new-password-3"},
+        {"unverified account", "new@corvane.test", "New-password-3"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(statusOf(postLogin(c.login, c.password)), 401) << c.why;
@@ -103,6 +103,20 @@ TEST_F(DevserverAuth, RefreshIssuesNewTokensForTheSameSession) {
     EXPECT_GE(sessions[0].at("lastAccess").get<std::int64_t>(), sessions[0].at("start").get<std::int64_t>());
     const auto again = postJson("/auth/refresh", refreshBody(answer.at("refreshToken")));
     EXPECT_EQ(statusOf(again), 200);
+}
+
+// A refresh token is good once: each refresh answers a new one, and a used one coming back (it was
+// copied) is refused and ends its session, so the copy and the original both stop working.
+TEST_F(DevserverAuth, RefreshTokensRotateAndAUsedOneEndsTheSession) {
+    const SignIn vet = signIn(vetEmail, vetPassword);
+    const json second = json::parse(postJson("/auth/refresh", refreshBody(vet.refreshToken))->body);
+    ASSERT_NE(second.at("refreshToken"), vet.refreshToken);
+    EXPECT_EQ(statusOf(postJson("/auth/refresh", refreshBody(vet.refreshToken))), 401) << "a used token passed";
+    EXPECT_EQ(statusOf(postJson("/auth/refresh", refreshBody(second.at("refreshToken")))), 401) << "the session lives on";
+    EXPECT_EQ(statusOf(send("GET", "/auth/sessions", {}, bearer(second.at("accessToken")))), 401);
+    EXPECT_NE(serverOutput().find("a used refresh token came back: its session is ended"), std::string::npos);
+    EXPECT_EQ(statusOf(send("GET", "/auth/sessions", {}, bearer(signIn(vetEmail, vetPassword).accessToken))), 200)
+        << "only that session ended";
 }
 
 TEST_F(DevserverAuth, SessionListShowsEachSignInAndLogoutRevokesOne) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <future>
 #include <mutex>
 #include <netinet/in.h>
@@ -124,7 +125,7 @@ mode_t modeOf(const std::filesystem::path& path) {
 
 json newAccount(const std::string& email, const std::string& username) {
     return {{"clientId", "corvane"}, {"email", email},      {"username", username},
-            {"firstName", "New"},    {"lastName", "Comer"}, {"password", "new-password-3"}};
+            {"firstName", "New"},    {"lastName", "Comer"}, {"password", "New-password-3"}};
 }
 
 } // namespace
@@ -251,12 +252,13 @@ TEST_F(DevserverIdentities, AnEmailAndAUserNameNeverNameTwoAccounts) {
         std::string username;
         std::string answer;
     };
+    signUp("a@b.test", "named@like.email", "New-password-3");
     const Case cases[] = {
-        {"drvet", "someone", "Email already exists"},
-        {"PetOwner", "someone", "Email already exists"},
+        {"named@like.email", "someone", "Email already exists"},
+        {"NAMED@like.email", "someone", "Email already exists"},
         {"someone@corvane.test", vetEmail, "Username already exists"},
         {"someone@corvane.test", "OWNER@corvane.test", "Username already exists"},
-        {"drvet", ownerEmail, "Email and username already exists"},
+        {"named@like.email", ownerEmail, "Email and username already exists"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.email + " / " + c.username);
@@ -272,8 +274,8 @@ TEST_F(DevserverIdentities, AnEmailAndAUserNameNeverNameTwoAccounts) {
     EXPECT_EQ(claimsOf(signIn("petowner", ownerPassword).accessToken).at("email"), ownerEmail);
 }
 
-// Guessing is slowed: past a few failures an account, or past more a client, is refused for a while,
-// the right password included; other accounts are not held up by one account's failures.
+// Guessing is slowed: past a few failures an account is refused for a while, the right password
+// included; no client's failures hold up another account, made-up names or not.
 TEST_F(DevserverGuessing, RepeatedFailuresAreRefusedWith429ForAWhile) {
     for (int attempt = 1; attempt <= 5; ++attempt)
         ASSERT_EQ(statusOf(postLogin(vetEmail, "wrong")), 401) << attempt;
@@ -284,9 +286,39 @@ TEST_F(DevserverGuessing, RepeatedFailuresAreRefusedWith429ForAWhile) {
     EXPECT_LE(retryAfter, 60);
     EXPECT_EQ(statusOf(postLogin(ownerEmail, ownerPassword)), 200) << "another account was held up";
 
-    for (int attempt = 1; attempt <= 15; ++attempt)
+    for (int attempt = 1; attempt <= 20; ++attempt)
         ASSERT_EQ(statusOf(postLogin("nobody" + std::to_string(attempt) + "@corvane.test", "wrong")), 401) << attempt;
-    EXPECT_EQ(statusOf(postLogin(ownerEmail, ownerPassword)), 429) << "the client's failures are counted too";
+    EXPECT_EQ(statusOf(postLogin(ownerEmail, ownerPassword)), 200) << "one client locked another account out";
+}
+
+// Simultaneous guesses take their places before any is checked: no more checks run than the limit.
+TEST_F(DevserverGuessing, ABurstOfGuessesRunsNoMoreChecksThanTheLimit) {
+    std::vector<std::future<int>> guesses;
+    for (int i = 0; i < 16; ++i)
+        guesses.push_back(std::async(std::launch::async, [&] { return statusOf(postLogin(vetEmail, "Wrong-guess-1")); }));
+    std::map<int, int> answers;
+    for (auto& guess : guesses)
+        ++answers[guess.get()];
+    // The HTTP library at times drops a connection of such a burst unanswered (-1): it was never checked.
+    EXPECT_EQ(answers[401], 5) << "password checks run";
+    EXPECT_EQ(answers[401] + answers[429] + answers[-1], 16);
+    EXPECT_EQ(statusOf(postLogin(vetEmail, vetPassword)), 429);
+}
+
+// The password change checks the current password: it is throttled as a sign-in is, with the same count.
+TEST_F(DevserverGuessing, ThePasswordChangeIsThrottledLikeASignIn) {
+    const SignIn vet = signIn(vetEmail, vetPassword);
+    const auto change = [&](const std::string& current) {
+        return postJson("/auth/change-password",
+                        {{"currentPassword", current}, {"newPassword", "Vet-password-2"}, {"confirmPassword", "Vet-password-2"}},
+                        bearer(vet.accessToken));
+    };
+    for (int attempt = 1; attempt <= 5; ++attempt)
+        ASSERT_EQ(statusOf(change("Wrong-guess-" + std::to_string(attempt))), 400) << attempt;
+    const auto refused = change(vetPassword);
+    ASSERT_EQ(statusOf(refused), 429);
+    EXPECT_FALSE(refused->get_header_value("Retry-After").empty());
+    EXPECT_EQ(statusOf(postLogin(vetEmail, vetPassword)), 429) << "one count for every password check";
 }
 
 // Hashing a password takes a while and much memory; other requests go on meanwhile.
@@ -338,5 +370,5 @@ TEST_F(DevserverOutbox, AnOutboxThatCannotBeWrittenFailsTheSignUpWithNothingStor
     std::filesystem::remove_all(outbox);
     EXPECT_EQ(statusOf(postJson("/registration/sign-up", newAccount("new@corvane.test", "newbie"))), 201);
     EXPECT_NE(serverOutput().find("verification email to new@corvane.test"), std::string::npos);
-    EXPECT_NE(readFile(outbox).find("to: new@corvane.test\ntoken: "), std::string::npos);
+    EXPECT_NE(readFile(outbox).find("to: new@corvane.test token: "), std::string::npos);
 }

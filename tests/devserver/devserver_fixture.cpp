@@ -178,11 +178,11 @@ std::string DevserverTest::verificationTokenFor(const std::string& email) const 
     std::istringstream outbox(readFile(_directory / "outbox.txt"));
     std::string token;
     std::string line;
-    for (std::string recipient; std::getline(outbox, line);) {
-        if (line.starts_with("to: "))
-            recipient = line.substr(4);
-        else if (line.starts_with("token: ") && recipient == email)
-            token = line.substr(7);
+    // One record per line: "to: ADDRESS token: TOKEN".
+    while (std::getline(outbox, line)) {
+        const auto split = line.rfind(" token: ");
+        if (line.starts_with("to: ") && split != std::string::npos && line.substr(4, split - 4) == email)
+            token = line.substr(split + 8);
     }
     if (token.empty())
         throw std::runtime_error("no verification email to " + email);

@@ -21,7 +21,7 @@ class DevserverUnderLoad : public DevserverTest {};
 class DevserverCrash : public DevserverTest {};
 class DevserverDatabaseFile : public DevserverTest {};
 
-const std::string loadPassword = "load-password-7";
+const std::string loadPassword = "Load-password-7";
 // Requests queue behind password hashing on a busy machine; a slow answer is still an answer.
 constexpr std::chrono::seconds patience{60};
 
@@ -494,7 +494,7 @@ TEST_F(DevserverCrash, KilledMidStreamKeepsAnIntactDatabaseAndEveryAcknowledgedW
         EXPECT_TRUE(storedEmails.insert(row[0]).second) << "more than one verification token";
         EXPECT_EQ(row[1], "0");
         EXPECT_NE(row[2], "NULL") << "stored without its verification token";
-        EXPECT_NE(outbox.find("to: " + row[0] + "\ntoken: " + row[2] + "\n"), std::string::npos)
+        EXPECT_NE(outbox.find("to: " + row[0] + " token: " + row[2] + "\n"), std::string::npos)
             << "its verification email was never written";
     }
     for (const std::string& email : acknowledged)

@@ -49,7 +49,7 @@ std::string withAlteredSignature(std::string token) {
 } // namespace
 
 TEST_F(DevserverLifecycle, DataSurvivesARestartAndResetClearsIt) {
-    signUp("new@corvane.test", "newbie", "new-password-3");
+    signUp("new@corvane.test", "newbie", "New-password-3");
     ASSERT_EQ(statusOf(postJson("/registration/verify-email",
                                 {{"verificationToken", verificationTokenFor("new@corvane.test")}})),
               200);
@@ -60,13 +60,13 @@ TEST_F(DevserverLifecycle, DataSurvivesARestartAndResetClearsIt) {
     EXPECT_EQ(statusOf(send("GET", "/user/profile", {}, bearer(vet.accessToken))), 200)
         << "the signing secret or the session did not survive";
     EXPECT_EQ(statusOf(postJson("/auth/refresh", {{"refreshToken", vet.refreshToken}})), 200);
-    EXPECT_EQ(statusOf(postLogin("newbie", "new-password-3")), 200);
+    EXPECT_EQ(statusOf(postLogin("newbie", "New-password-3")), 200);
     EXPECT_EQ(occurrences(serverOutput(), "seeded account"), 0u) << "seeded again over existing data";
     ASSERT_EQ(stopServer(), 0);
 
     startServer({"--reset"});
     EXPECT_EQ(statusOf(send("GET", "/user/profile", {}, bearer(vet.accessToken))), 401);
-    EXPECT_EQ(statusOf(postLogin("newbie", "new-password-3")), 401);
+    EXPECT_EQ(statusOf(postLogin("newbie", "New-password-3")), 401);
     EXPECT_EQ(statusOf(postLogin(vetEmail, vetPassword)), 200);
 }
 
@@ -164,7 +164,7 @@ TEST_F(DevserverBadInput, ExpiredAccessTokenIsRefusedWhileItsSessionLives) {
 }
 
 TEST_F(DevserverOutput, ConsoleShowsRequestsButNoPasswordsOrTokens) {
-    std::vector<std::string> secrets{vetPassword, ownerPassword, "new-password-3", "owner-password-2", "query-secret"};
+    std::vector<std::string> secrets{vetPassword, ownerPassword, "New-password-3", "owner-password-2", "query-secret"};
     const auto keep = [&](const SignIn& session) {
         secrets.push_back(session.accessToken);
         secrets.push_back(session.refreshToken);
@@ -183,13 +183,13 @@ TEST_F(DevserverOutput, ConsoleShowsRequestsButNoPasswordsOrTokens) {
                                  {"confirmPassword", "owner-password-2"}},
                                 bearer(owner.accessToken))),
               201);
-    signUp("new@corvane.test", "newbie", "new-password-3");
+    signUp("new@corvane.test", "newbie", "New-password-3");
     const std::string verificationToken = verificationTokenFor("new@corvane.test");
     ASSERT_EQ(statusOf(postJson("/registration/verify-email", {{"verificationToken", verificationToken}})), 200);
-    keep(signIn("new@corvane.test", "new-password-3"));
+    keep(signIn("new@corvane.test", "New-password-3"));
     ASSERT_EQ(statusOf(send("GET", "/auth/sessions?probe=query-secret", {}, bearer(vet.accessToken))), 200);
     ASSERT_EQ(statusOf(send("DELETE", "/auth/sessions/x%0aGET%20/forged%20200%0a", {}, bearer(vet.accessToken))), 404);
-    ASSERT_EQ(statusOf(send("DELETE", "/auth/logout", json{{"refreshToken", vet.refreshToken}}.dump())), 200);
+    ASSERT_EQ(statusOf(send("DELETE", "/auth/logout", json{{"refreshToken", renewed.at("refreshToken")}}.dump())), 200);
     ASSERT_EQ(stopServer(), 0);
 
     const std::string output = serverOutput();

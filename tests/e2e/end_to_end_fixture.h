@@ -74,11 +74,11 @@ public:
     std::string verificationTokenFor(const QString& email) const {
         std::ifstream outbox(directory.filePath(QStringLiteral("outbox.txt")).toStdString());
         std::string token;
-        for (std::string line, recipient; std::getline(outbox, line);) {
-            if (line.starts_with("to: "))
-                recipient = line.substr(4);
-            else if (line.starts_with("token: ") && recipient == email.toStdString())
-                token = line.substr(7);
+        // One record per line: "to: ADDRESS token: TOKEN".
+        for (std::string line; std::getline(outbox, line);) {
+            const auto split = line.rfind(" token: ");
+            if (line.starts_with("to: ") && split != std::string::npos && line.substr(4, split - 4) == email.toStdString())
+                token = line.substr(split + 8);
         }
         return token;
     }

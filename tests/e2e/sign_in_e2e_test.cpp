@@ -46,3 +46,21 @@ TEST_F(EndToEnd, PetOwnerIsNotAuthorized) {
     }));
     pump(std::chrono::milliseconds(200));
 }
+
+// The service answers each refresh with a new refresh token and refuses a used one: the client keeps
+// the newest each time, so its session lives on through any number of refreshes.
+TEST_F(EndToEnd, StaysSignedInAcrossRefreshesThatRotateTheRefreshToken) {
+    auto app = startApp();
+    signIn(*app, vetEmail, vetPassword);
+    ASSERT_TRUE(reaches(*app, QStringLiteral("/")));
+    AuthenticationRepository& repository = app->authenticationRepository();
+    QStringList used{*stored(AuthenticationRepository::refreshTokenKey)};
+    for (int refresh = 1; refresh <= 3; ++refresh) {
+        await(repository.refresh({QStringLiteral("VET")}));
+        const QString kept = *stored(AuthenticationRepository::refreshTokenKey);
+        EXPECT_FALSE(used.contains(kept)) << "refresh " << refresh << " kept a used token";
+        used << kept;
+    }
+    EXPECT_NO_THROW(await(repository.getSessionList())) << "the session lives on";
+    EXPECT_EQ(refreshStatus(used.front()), 401) << "a used refresh token passed";
+}
