@@ -31,6 +31,9 @@ struct BrokenAnswer {
 
 BrokenAnswer protocolFailure(const QString& message) { return {QNetworkReply::ProtocolFailure, message}; }
 
+// A listener deleted the reply while it was told something: nothing of it may be touched any more.
+struct ReplyGone {};
+
 // Unpacks a gzip or zlib stream in steps of bounded size, so that whoever takes the steps can stop a
 // stream that unpacks without measure.
 class Unpacker {
@@ -165,21 +168,28 @@ public:
         _idle.setSingleShot(true);
         if (request.transferTimeout() > 0) {
             _idle.setInterval(request.transferTimeout());
-            connect(&_idle, &QTimer::timeout, this, [this] { fail(OperationCanceledError, QStringLiteral("Operation canceled")); });
+            connect(&_idle, &QTimer::timeout, this, [this] { entered([this] { fail(OperationCanceledError, QStringLiteral("Operation canceled")); }); });
             _idle.start();
         }
-        connect(this, &QNetworkReply::redirectAllowed, this, [this] { followRedirect(); });
+        connect(this, &QNetworkReply::redirectAllowed, this, [this] { entered([this] { followRedirect(); }); });
         // From the event loop, as Qt's replies start: whoever sent it connects to it first.
-        QMetaObject::invokeMethod(this, [this] { connectToPeer(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { entered([this] { connectToPeer(); }); }, Qt::QueuedConnection);
     }
 
-    ~BoundedHttpReply() override { closeConnection(); }
+    ~BoundedHttpReply() override {
+        *_gone = true;
+        closeConnection();
+    }
 
-    void abort() override { fail(OperationCanceledError, QStringLiteral("Operation canceled")); }
+    void abort() override {
+        entered([this] { fail(OperationCanceledError, QStringLiteral("Operation canceled")); });
+    }
 
     void close() override {
+        const std::shared_ptr<bool> gone = _gone;
         abort();
-        QNetworkReply::close();
+        if (!*gone)
+            QNetworkReply::close();
     }
 
     qint64 bytesAvailable() const override { return _body.size() - _readFrom + QNetworkReply::bytesAvailable(); }
@@ -203,13 +213,27 @@ private:
     enum class Stage { statusLine, head, body, chunkSize, chunkData, chunkEnd, trailers, done };
     enum class Framing { length, chunked, untilClose };
 
-    template <typename Step>
-    void guarded(Step&& step) {
+    // Every way in, from the event loop or a caller: a broken answer fails the reply, and once a
+    // listener has deleted the reply nothing more is done.
+    template <typename Work>
+    void entered(Work&& work) {
         try {
-            step();
-        } catch (const BrokenAnswer& broken) {
-            fail(broken.code, broken.message);
+            try {
+                work();
+            } catch (const BrokenAnswer& broken) {
+                fail(broken.code, broken.message);
+            }
+        } catch (const ReplyGone&) {
         }
+    }
+
+    // Listeners run inside: one may delete the reply, which then leaves by ReplyGone.
+    template <typename Emit>
+    void tell(Emit&& emitSignal) {
+        const std::shared_ptr<bool> gone = _gone;
+        emitSignal();
+        if (*gone)
+            throw ReplyGone{};
     }
 
     void connectToPeer() {
@@ -224,9 +248,10 @@ private:
         const bool tunnelled = proxy.type() == QNetworkProxy::Socks5Proxy || (secure && proxy.type() == QNetworkProxy::HttpProxy);
         _socket.reset(secure ? new QSslSocket : new QTcpSocket);
         _socket->setProxy(tunnelled ? proxy : QNetworkProxy(QNetworkProxy::NoProxy));
-        connect(_socket.get(), &QAbstractSocket::readyRead, this, [this] { guarded([this] { received(); }); });
-        connect(_socket.get(), &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) { socketFailed(error); });
-        connect(_socket.get(), &QAbstractSocket::disconnected, this, [this] { connectionEnded(); });
+        connect(_socket.get(), &QAbstractSocket::readyRead, this, [this] { entered([this] { received(); }); });
+        connect(_socket.get(), &QAbstractSocket::errorOccurred, this,
+                [this](QAbstractSocket::SocketError error) { entered([this, error] { socketFailed(error); }); });
+        connect(_socket.get(), &QAbstractSocket::disconnected, this, [this] { entered([this] { connectionEnded(); }); });
         const QByteArray sending = requestBytes(viaHttpProxy);
         const auto send = [this, sending] {
             if (_socket)
@@ -393,7 +418,7 @@ private:
             return true;
         }
         if (policy == QNetworkRequest::UserVerifiedRedirectPolicy) {
-            Q_EMIT redirected(_redirectTarget);
+            tell([this] { Q_EMIT redirected(_redirectTarget); });
             return true;
         }
         const bool lessSafe = url().scheme() == u"https" && _redirectTarget.scheme() != u"https";
@@ -403,7 +428,7 @@ private:
             fail(InsecureRedirectError, QStringLiteral("Insecure redirect"));
             return true;
         }
-        Q_EMIT redirected(_redirectTarget);
+        tell([this] { Q_EMIT redirected(_redirectTarget); });
         followRedirect();
         return true;
     }
@@ -437,7 +462,7 @@ private:
                 continue;
             setRawHeader(name, header(name));
         }
-        Q_EMIT metaDataChanged();
+        tell([this] { Q_EMIT metaDataChanged(); });
     }
 
     void chooseFraming() {
@@ -511,9 +536,9 @@ private:
     void take(const QByteArray& bytes) {
         _body += bytes;
         _taken += bytes.size();
-        Q_EMIT readyRead();
+        tell([this] { Q_EMIT readyRead(); });
         if (!_ended)
-            Q_EMIT downloadProgress(_taken, -1);
+            tell([this] { Q_EMIT downloadProgress(_taken, -1); });
     }
 
     void bodyEnded() {
@@ -532,11 +557,11 @@ private:
         if (_ended)
             return;
         if (_socket && _socket->bytesAvailable() > 0)
-            guarded([this] { received(); });
+            received();
         if (_ended)
             return;
         if (_stage == Stage::body && _framing == Framing::untilClose) {
-            guarded([this] { bodyEnded(); });
+            bodyEnded();
             return;
         }
         fail(RemoteHostClosedError, QStringLiteral("Connection closed"));
@@ -558,7 +583,7 @@ private:
             return;
         setError(code, message);
         end();
-        Q_EMIT errorOccurred(code);
+        tell([this, code] { Q_EMIT errorOccurred(code); });
         emitFinished();
     }
 
@@ -575,8 +600,8 @@ private:
     }
 
     void emitFinished() {
-        Q_EMIT readChannelFinished();
-        Q_EMIT finished();
+        tell([this] { Q_EMIT readChannelFinished(); });
+        tell([this] { Q_EMIT finished(); });
     }
 
     // Nothing more is read: a failed or finished answer costs nothing further.
@@ -609,6 +634,7 @@ private:
     qsizetype _readFrom = 0;
     qint64 _taken = 0;
     bool _ended = false;
+    std::shared_ptr<bool> _gone = std::make_shared<bool>(false);
     QUrl _redirectTarget;
     int _redirects = 0;
     bool _crossedOrigin = false;

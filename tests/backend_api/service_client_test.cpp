@@ -461,6 +461,39 @@ TEST_F(Pipeline, HostileAnswersFailAtTheirBoundAndEndTheirConnection) {
     }
 }
 
+// Whoever awaits an answer may let the client go as soon as it has it, whether the answer ended, was
+// refused at the cap or failed: the reply is then gone while it is still telling its listeners.
+TEST_F(Pipeline, AClientMayGoAsSoonAsItsAnswerArrives) {
+    const struct {
+        const char* name;
+        CannedResponse answer;
+    } cases[] = {
+        {"whole", CannedResponse::json(200, "[]")},
+        {"chunked", CannedResponse::json(200, "[]").framed(CannedResponse::Framing::chunked)},
+        {"past the cap", CannedResponse::json(401, QByteArray(64 * 1024, ' ')).repeatedEndlessly()},
+        {"broken head", CannedResponse::flood("HTTP/1.1 200 OK\r\n", "X-Padding: a\r\n")},
+    };
+    for (const auto& c : cases) {
+        server.on("GET", "/auth/sessions", c.answer);
+        for (int round = 0; round < 20; ++round) {
+            auto owned = std::make_unique<ServiceClient>(
+                server.baseUrl().toString(),
+                serviceInterceptors([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }));
+            bool done = false;
+            [](std::unique_ptr<ServiceClient>& client, bool& finished) -> QCoro::Task<> {
+                try {
+                    auto call = AuthApi::create(*client).authSessionsGet();
+                    co_await std::move(call);
+                } catch (const std::exception&) {
+                }
+                client.reset();
+                finished = true;
+            }(owned, done);
+            ASSERT_TRUE(waitUntil([&] { return done; })) << c.name;
+        }
+    }
+}
+
 // Whoever awaits a request is answered when its client goes, not left waiting with all it holds.
 TEST_F(Pipeline, RequestsOutlivedByTheirClientFailThereAndThen) {
     server.on("POST", "/auth/login", CannedResponse::silent());
