@@ -5,21 +5,21 @@
 #include <limits>
 
 namespace corvane::json {
-namespace {
 
 const Json* field(const Json& object, const char* key) {
     const auto found = object.find(key);
     return found == object.end() || found->is_null() ? nullptr : &*found;
 }
 
-} // namespace
-
 QString toQString(const std::string& value) {
     return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
 }
 
-std::optional<QString> text(const Json& object, const char* key) {
-    const Json* value = field(object, key);
+std::optional<QString> text(const Json& object, const char* key) { return textOf(field(object, key), key); }
+
+std::optional<qint64> integer(const Json& object, const char* key) { return integerOf(field(object, key), key); }
+
+std::optional<QString> textOf(const Json* value, const char* key) {
     if (!value)
         return std::nullopt;
     if (!value->is_string())
@@ -27,8 +27,7 @@ std::optional<QString> text(const Json& object, const char* key) {
     return toQString(value->get_ref<const std::string&>());
 }
 
-std::optional<qint64> integer(const Json& object, const char* key) {
-    const Json* value = field(object, key);
+std::optional<qint64> integerOf(const Json* value, const char* key) {
     if (!value)
         return std::nullopt;
     // A number no qint64 holds is as malformed as text: casting or wrapping it would make one up.

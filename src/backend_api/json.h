@@ -20,8 +20,13 @@ public:
 
 namespace json {
 
+// The member's value, or nothing when it is absent or null.
+const Json* field(const Json& object, const char* key);
 std::optional<QString> text(const Json& object, const char* key);
 std::optional<qint64> integer(const Json& object, const char* key);
+// The same, for a value already looked up (nothing when absent or null); key names it in errors.
+std::optional<QString> textOf(const Json* value, const char* key);
+std::optional<qint64> integerOf(const Json* value, const char* key);
 Json from(const std::optional<QString>& value);
 Json from(const QString& value);
 Json from(const std::optional<qint64>& value);

@@ -5,15 +5,22 @@
 #include "backend_api/request_interceptor.h"
 #include "backend_api/response.h"
 #include "platform/bounded_http.h"
+#include "platform/json_nesting.h"
 #include "platform/logging.h"
 #include "platform/service_reachability.h"
 #include "platform/transfer_limits.h"
 
 #include <QPointer>
 #include <memory>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace corvane {
+
+// A result with a decoder that reads it straight from the answer's bytes (see decodeDirectly).
+template <typename T>
+concept DecodedDirectly = requires(std::string_view body) { decodeDirectly(body, std::type_identity<T>{}); };
 
 // One service's HTTP client: joins paths to the base URL, encodes JSON bodies, runs the request
 // interceptors in order, and decodes successful JSON answers into the declared result. It never
@@ -75,6 +82,15 @@ private:
             response.error = QString::fromUtf8(answer.body);
         else if (!answer.body.isEmpty())
         {
+            if constexpr (DecodedDirectly<T>) {
+                const std::string_view bytes(answer.body.constData(), static_cast<std::size_t>(answer.body.size()));
+                if (!nestsDeeperThan(bytes)) {
+                    if (auto decoded = decodeDirectly(bytes, std::type_identity<T>{})) {
+                        response.body = std::move(*decoded);
+                        return response;
+                    }
+                }
+            }
             // A body that is not JSON is kept as a JSON string.
             std::optional<Json> parsed = parse(answer.body);
             response.body = decodeResult<T>(parsed ? std::move(*parsed) : Json(answer.body.toStdString()));

@@ -1,5 +1,7 @@
 #include "pipeline_fixture.h"
 
+#include <variant>
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -77,6 +79,53 @@ TEST_F(ResponseDecoding, SessionListDropsNullsAndDecodesClientTypeByExactWireVal
     for (size_t i : {1u, 2u, 3u, 5u})
         EXPECT_EQ(sessions[i].clientType, std::nullopt) << sessions[i].id->toStdString();
     EXPECT_EQ(sessions[4].clientType, SessionInfoResponseClientType::corvane);
+}
+
+// A session list read straight from the bytes comes out as the general way makes it from the parsed
+// value: the same sessions, or the same error, for every shape an answer can take.
+TEST(SessionListDecoding, ReadingStraightFromTheBytesDecodesAsTheGeneralWay) {
+    using Sessions = std::vector<SessionInfoResponse>;
+    const auto generalWay = [](const std::string& body) {
+        const Json parsed = Json::parse(body, nullptr, false);
+        return decodeResult<Sessions>(parsed.is_discarded() ? Json(body) : parsed);
+    };
+    const auto outcome = [](const auto& decode) -> std::variant<Sessions, std::string> {
+        try {
+            return decode();
+        } catch (const MalformedResponseError& error) {
+            return std::string(error.what());
+        }
+    };
+    const std::string bodies[] = {
+        R"([])",
+        R"([null, {"id":"a","clientType":"quillet","browser":"Edge","browserVersion":"9","operatingSystem":"iOS","start":1,"lastAccess":2}])",
+        R"([{"id":"a","extra":{"deep":[1,{"id":"nested"}]},"browser":null,"start":1.9,"lastAccess":-2.5}])",
+        R"([{"id":"first","id":"last","start":1,"start":2}])",
+        R"([{"id":"a"}, 7])",
+        R"([{"id":"a"}, [{"id":"in an array"}]])",
+        R"([{"id":"a"}, {"id":7}])",
+        R"([{"start":"1"}])",
+        R"([{"lastAccess":1e30}])",
+        R"([{"lastAccess":18446744073709551615}])",
+        R"([{"id":{"x":1}}, {"id":"b","browser":[1]}])",
+        R"([{"clientType":["corvane"]}, {"clientType":"tamsel"}])",
+        R"({"id":"a"})",
+        R"("text")",
+        R"(17)",
+        R"([{"id":"a"}] trailing)",
+        R"([{"id":"a"},])",
+        R"([{"id":"a", 7}])",
+        R"([{"id":"\u00e9\ud83d\ude00"}])",
+        R"([{"id":"a"}, {"id":7}, )",
+    };
+    for (const std::string& body : bodies) {
+        const auto expected = outcome([&] { return generalWay(body); });
+        const auto read = outcome([&] {
+            auto direct = decodeDirectly(body, std::type_identity<Sessions>{});
+            return direct ? std::move(*direct) : generalWay(body);
+        });
+        EXPECT_EQ(read, expected) << body;
+    }
 }
 
 TEST_F(ResponseDecoding, ProfileWithoutTimestampsHasThemNull) {

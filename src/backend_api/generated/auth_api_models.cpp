@@ -55,15 +55,19 @@ SuccessfulAccessTokenResponse decodeJson(const Json& object, std::type_identity<
 }
 
 SessionInfoResponse decodeJson(const Json& object, std::type_identity<SessionInfoResponse>) {
-    const auto clientType = object.find("clientType");
-    const bool clientTypeIsText = clientType != object.end() && clientType->is_string();
-    return {json::text(object, "id"),
-            clientTypeIsText ? sessionClientTypeFromWire(json::toQString(clientType->get<std::string>())) : std::nullopt,
-            json::text(object, "browser"),
-            json::text(object, "browserVersion"),
-            json::text(object, "operatingSystem"),
-            json::integer(object, "start"),
-            json::integer(object, "lastAccess")};
+    return decodeSession([&object](const char* key) { return json::field(object, key); });
+}
+
+SessionInfoResponse decodeSession(const std::function<const Json*(const char*)>& member) {
+    const Json* clientType = member("clientType");
+    const bool clientTypeIsText = clientType && clientType->is_string();
+    return {json::textOf(member("id"), "id"),
+            clientTypeIsText ? sessionClientTypeFromWire(json::toQString(clientType->get_ref<const std::string&>())) : std::nullopt,
+            json::textOf(member("browser"), "browser"),
+            json::textOf(member("browserVersion"), "browserVersion"),
+            json::textOf(member("operatingSystem"), "operatingSystem"),
+            json::integerOf(member("start"), "start"),
+            json::integerOf(member("lastAccess"), "lastAccess")};
 }
 
 } // namespace corvane
