@@ -71,15 +71,25 @@ int main(int argc, char** argv) {
         [&] { card->bloc()->add(auth_session_list_event::DeleteAuthSession{QStringLiteral("s2")}); },
         [&] { loadWith(many); },
     };
-    // Starts when the reader, which sees this program on the accessibility bus, writes a line.
+    // Each step starts once the list has followed the one before, so that the program ends with nothing
+    // in flight. It starts when the reader, which sees this program on the accessibility bus, writes a line.
+    constexpr std::size_t rounds = 3;
+    std::size_t next = 0;
+    QTimer pace;
+    pace.setInterval(100);
+    QObject::connect(&pace, &QTimer::timeout, &app, [&] {
+        if (!std::holds_alternative<auth_session_list_state::Loaded>(card->bloc()->state()))
+            return;
+        if (next == rounds * steps.size()) {
+            app.quit();
+            return;
+        }
+        steps[next++ % steps.size()]();
+    });
     QSocketNotifier go(0, QSocketNotifier::Read);
     QObject::connect(&go, &QSocketNotifier::activated, &app, [&] {
         go.setEnabled(false);
-        constexpr int rounds = 3;
-        for (int round = 0; round < rounds; ++round)
-            for (std::size_t i = 0; i < steps.size(); ++i)
-                QTimer::singleShot(static_cast<int>(round * steps.size() + i) * 250, &app, steps[i]);
-        QTimer::singleShot(static_cast<int>(rounds * steps.size() + 2) * 250, &app, &QApplication::quit);
+        pace.start();
     });
     const int status = app.exec();
     await(storage.remove(AuthenticationRepository::accessTokenKey));
