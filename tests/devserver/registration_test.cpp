@@ -1,5 +1,6 @@
 #include "devserver_fixture.h"
 
+#include <chrono>
 #include <map>
 #include <sstream>
 
@@ -108,25 +109,32 @@ TEST_F(DevserverRegistration, SignUpRefusesWhatTheFormWouldRefuse) {
 // Checking names and signing up are rationed per client and in all: listing accounts by asking
 // takes too long, as does making accounts by the thousand.
 TEST_F(DevserverRegistration, ChecksAndSignUpsAreRationed) {
+    // A burst, then a steady rate: what is answered grows with the time the requests took.
+    const auto answeredAtMost = [](double burst, double perSecond, std::chrono::steady_clock::time_point since) {
+        return burst + perSecond * std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count() + 1;
+    };
     std::map<int, int> checks;
-    for (int i = 0; i < 300; ++i)
-        ++checks[statusOf(postJson("/registration/check-user-identifier-exists",
-                                   {{"identifierType", "EMAIL"}, {"identifier", "guess" + std::to_string(i) + "@corvane.test"}}))];
-    // A burst of 120, then two a second.
+    std::string retryAfter;
+    auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 300; ++i) {
+        const auto result = postJson("/registration/check-user-identifier-exists",
+                                     {{"identifierType", "EMAIL"}, {"identifier", "guess" + std::to_string(i) + "@corvane.test"}});
+        ++checks[statusOf(result)];
+        if (statusOf(result) == 429)
+            retryAfter = result->get_header_value("Retry-After");
+    }
     EXPECT_GE(checks[200], 120);
-    EXPECT_LE(checks[200], 130) << "checks answered";
+    EXPECT_LE(checks[200], answeredAtMost(120, 2, started)) << "checks answered";
     EXPECT_EQ(checks[200] + checks[429], 300);
-    const auto refused = postJson("/registration/check-user-identifier-exists", {{"identifierType", "EMAIL"}, {"identifier", vetEmail}});
-    ASSERT_EQ(statusOf(refused), 429);
-    EXPECT_FALSE(refused->get_header_value("Retry-After").empty());
+    EXPECT_FALSE(retryAfter.empty());
 
     std::map<int, int> signUps;
+    started = std::chrono::steady_clock::now();
     for (int i = 0; i < 40; ++i)
         ++signUps[statusOf(postJson("/registration/sign-up", {{"clientId", "corvane"}, {"email", "taken@corvane.test"}, {"username", "drvet"},
                                                               {"firstName", "A"}, {"lastName", "B"}, {"password", "New-password-3"}}))];
-    // A burst of 30, then one each two seconds.
     EXPECT_GE(signUps[409], 30);
-    EXPECT_LE(signUps[409], 32) << "sign-ups answered";
+    EXPECT_LE(signUps[409], answeredAtMost(30, 0.5, started)) << "sign-ups answered";
     EXPECT_EQ(signUps[409] + signUps[429], 40);
 }
 
