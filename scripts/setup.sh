@@ -10,7 +10,7 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 packages=(
   build-essential cmake ninja-build pkg-config ccache mold
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  qcoro-qt6-dev qtkeychain-qt6-dev libspdlog-dev nlohmann-json3-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev libspdlog-dev nlohmann-json3-dev libsimdjson-dev
   libgtest-dev libgmock-dev
   libcpp-httplib-dev libsodium-dev libsqlite3-dev libssl-dev zlib1g-dev
   dbus dbus-x11 gnome-keyring libsecret-tools openssl

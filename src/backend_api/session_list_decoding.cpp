@@ -1,7 +1,7 @@
 #include "backend_api/generated/auth_api_models.h"
 
 #include <array>
-#include <cstring>
+#include <simdjson.h>
 
 namespace corvane {
 namespace {
@@ -16,107 +16,62 @@ int memberIndex(std::string_view key) {
     return -1;
 }
 
-// Hears the parser's events for one JSON array of sessions and decodes each element as it ends. As the
-// general way does, the first malformed element is the error, reported only once the whole text has
-// parsed (a text that is not JSON is no list at all).
-class SessionListReader final : public nlohmann::json_sax<Json> {
-public:
-    bool notAList = false;
-    std::vector<SessionInfoResponse> sessions;
-    std::optional<MalformedResponseError> firstError;
+// A member's value as the general parser would hold it; of an object or array only the kind, which is
+// all the decoding asks of it.
+Json valueOf(const simdjson::dom::element& element) {
+    switch (element.type()) {
+    case simdjson::dom::element_type::STRING:
+        return Json(std::string(element.get_string().value_unsafe()));
+    case simdjson::dom::element_type::INT64:
+        return Json(element.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64:
+        return Json(element.get_uint64().value_unsafe());
+    case simdjson::dom::element_type::DOUBLE:
+        return Json(element.get_double().value_unsafe());
+    case simdjson::dom::element_type::BOOL:
+        return Json(element.get_bool().value_unsafe());
+    case simdjson::dom::element_type::ARRAY:
+        return Json::array();
+    case simdjson::dom::element_type::OBJECT:
+        return Json::object();
+    case simdjson::dom::element_type::NULL_VALUE:
+        break;
+    }
+    return Json(nullptr);
+}
 
-    bool null() override { return scalar(Json(nullptr)); }
-    bool boolean(bool value) override { return scalar(Json(value)); }
-    bool number_integer(number_integer_t value) override { return scalar(Json(value)); }
-    bool number_unsigned(number_unsigned_t value) override { return scalar(Json(value)); }
-    bool number_float(number_float_t value, const string_t&) override { return scalar(Json(value)); }
-    bool string(string_t& value) override { return scalar(Json(std::move(value))); }
-    // JSON text has no binary values.
-    bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override { return open(false); }
-    bool start_array(std::size_t) override { return open(true); }
-    bool key(string_t& key) override {
-        if (_depth == 2 && _elementIsObject)
-            _member = memberIndex(key);
-        return true;
-    }
-    bool end_object() override {
-        if (--_depth == 1 && _elementIsObject)
-            endElement();
-        return true;
-    }
-    bool end_array() override {
-        --_depth;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-private:
-    // A value where the depth puts it: the whole text, an element of the list, or a member of one.
-    bool scalar(Json value) {
-        if (_depth == 0) {
-            notAList = true;
-            return false;
-        }
-        if (_depth == 1 && !value.is_null())
-            elementIsNoObject();
-        else if (_depth == 2 && _elementIsObject && _member >= 0)
-            _members[_member] = std::move(value);
-        return true;
-    }
-
-    bool open(bool array) {
-        if (_depth == 0 && !array) {
-            notAList = true;
-            return false;
-        }
-        if (_depth == 1) {
-            _elementIsObject = !array;
-            if (array)
-                elementIsNoObject();
-            else
-                _members.fill(Json());
-        } else if (_depth == 2 && _elementIsObject && _member >= 0) {
-            _members[_member] = array ? Json::array() : Json::object();
-        }
-        ++_depth;
-        return true;
-    }
-
-    void endElement() {
-        try {
-            sessions.push_back(decodeSession([this](const char* key) -> const Json* {
-                const Json& value = _members[memberIndex(key)];
-                return value.is_null() ? nullptr : &value;
-            }));
-        } catch (const MalformedResponseError& error) {
-            if (!firstError)
-                firstError = error;
-        }
-    }
-
-    void elementIsNoObject() {
-        if (!firstError)
-            firstError = MalformedResponseError(std::string("expected a JSON object for ") + SessionInfoResponse::typeName);
-    }
-
-    int _depth = 0;
-    bool _elementIsObject = false;
-    int _member = -1;
-    std::array<Json, sessionMembers.size()> _members;
-};
+SessionInfoResponse sessionOf(const simdjson::dom::element& element) {
+    simdjson::dom::object object;
+    if (element.get_object().get(object))
+        throw MalformedResponseError(std::string("expected a JSON object for ") + SessionInfoResponse::typeName);
+    // A key given twice counts by its last value, as in the general way.
+    std::array<Json, sessionMembers.size()> members;
+    for (const auto member : object)
+        if (const int index = memberIndex(member.key); index >= 0)
+            members[index] = valueOf(member.value);
+    return decodeSession([&members](const char* key) -> const Json* {
+        const Json& value = members[memberIndex(key)];
+        return value.is_null() ? nullptr : &value;
+    });
+}
 
 } // namespace
 
+// The whole text is parsed and checked first (simdjson, several times faster than the general parser),
+// so that, as in the general way, a text that is not JSON is no list at all and the first malformed
+// element is the error. Whatever simdjson refuses (numbers past 64 bits among it) takes the general way.
 std::optional<std::vector<SessionInfoResponse>> decodeDirectly(std::string_view body,
                                                                std::type_identity<std::vector<SessionInfoResponse>>) {
-    SessionListReader reader;
-    const bool parsed = Json::sax_parse(body.begin(), body.end(), &reader);
-    if (!parsed || reader.notAList)
+    simdjson::dom::parser parser;
+    simdjson::dom::array list;
+    if (parser.parse(simdjson::padded_string(body)).get_array().get(list))
         return std::nullopt;
-    if (reader.firstError)
-        throw *reader.firstError;
-    return std::move(reader.sessions);
+    std::vector<SessionInfoResponse> sessions;
+    sessions.reserve(list.size());
+    for (const simdjson::dom::element element : list)
+        if (!element.is_null())
+            sessions.push_back(sessionOf(element));
+    return sessions;
 }
 
 } // namespace corvane

@@ -117,6 +117,13 @@ TEST(SessionListDecoding, ReadingStraightFromTheBytesDecodesAsTheGeneralWay) {
         R"([{"id":"a", 7}])",
         R"([{"id":"\u00e9\ud83d\ude00"}])",
         R"([{"id":"a"}, {"id":7}, )",
+        "\xEF\xBB\xBF[{\"id\":\"after a byte order mark\"}]",
+        R"([{"start":9223372036854775807,"lastAccess":9223372036854775808}])",
+        R"([{"start":-9223372036854775808,"lastAccess":-9223372036854775809}])",
+        R"([{"lastAccess":123456789012345678901234567890}])",
+        R"([{"start":0.0,"lastAccess":-0}, {"start":true}])",
+        R"([{"id":"bad \udc00 surrogate"}])",
+        "[{\"id\":\"\xff\"}]",
     };
     for (const std::string& body : bodies) {
         const auto expected = outcome([&] { return generalWay(body); });

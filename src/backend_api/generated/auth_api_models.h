@@ -95,9 +95,9 @@ SuccessfulAccessTokenResponse decodeJson(const Json& object, std::type_identity<
 SessionInfoResponse decodeJson(const Json& object, std::type_identity<SessionInfoResponse>);
 // A session from its members, each looked up by key (nothing when absent or null).
 SessionInfoResponse decodeSession(const std::function<const Json*(const char*)>& member);
-// The list of sessions straight from an answer's bytes, as decodeResult makes it from the parsed
-// value but without building that value: a list of thousands is read at about the parser's speed.
-// Nothing when the bytes are not one JSON array; the caller then takes the general way.
+// The list of sessions straight from an answer's bytes, as decodeResult makes it from the generally
+// parsed value, but parsed by a faster parser: a list of thousands is read several times faster.
+// Nothing when the bytes are not one JSON array that parser takes; the caller then takes the general way.
 std::optional<std::vector<SessionInfoResponse>> decodeDirectly(std::string_view body,
                                                                std::type_identity<std::vector<SessionInfoResponse>>);
 
