@@ -75,6 +75,13 @@ private:
     void noteOutcome(bool answered);
     void probe();
 
+    // Nothing when the body is nested too deeply or the direct decoder passes it to the general way.
+    template <DecodedDirectly T>
+    static std::optional<T> decodedDirectly(const QByteArray& body) {
+        const std::string_view bytes(body.constData(), static_cast<std::size_t>(body.size()));
+        return nestsDeeperThan(bytes) ? std::nullopt : decodeDirectly(bytes, std::type_identity<T>{});
+    }
+
     template <typename T>
     Response<T> convert(const RawAnswer& answer, const QString& requestText) const {
         Response<T> response{answer.statusCode, std::nullopt, std::nullopt, requestText};
@@ -83,12 +90,9 @@ private:
         else if (!answer.body.isEmpty())
         {
             if constexpr (DecodedDirectly<T>) {
-                const std::string_view bytes(answer.body.constData(), static_cast<std::size_t>(answer.body.size()));
-                if (!nestsDeeperThan(bytes)) {
-                    if (auto decoded = decodeDirectly(bytes, std::type_identity<T>{})) {
-                        response.body = std::move(*decoded);
-                        return response;
-                    }
+                if (auto decoded = decodedDirectly<T>(answer.body)) {
+                    response.body = std::move(*decoded);
+                    return response;
                 }
             }
             // A body that is not JSON is kept as a JSON string.

@@ -138,6 +138,11 @@ QNetworkReply::NetworkError errorOfSocket(QAbstractSocket::SocketError error) {
     }
 }
 
+// Scheme, host and port: what a redirect may leave, and credentials with it.
+QUrl originOf(const QUrl& url) {
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+}
+
 QByteArray methodOf(QNetworkAccessManager::Operation operation, const QNetworkRequest& request) {
     switch (operation) {
     case QNetworkAccessManager::HeadOperation:
@@ -422,9 +427,7 @@ private:
             return true;
         }
         const bool lessSafe = url().scheme() == u"https" && _redirectTarget.scheme() != u"https";
-        const bool otherOrigin = _redirectTarget.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment) !=
-                                 url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
-        if (lessSafe || (policy == QNetworkRequest::SameOriginRedirectPolicy && otherOrigin)) {
+        if (lessSafe || (policy == QNetworkRequest::SameOriginRedirectPolicy && originOf(_redirectTarget) != originOf(url()))) {
             fail(InsecureRedirectError, QStringLiteral("Insecure redirect"));
             return true;
         }
@@ -436,8 +439,7 @@ private:
     void followRedirect() {
         if (_ended || _redirectTarget.isEmpty())
             return;
-        const auto origin = [](const QUrl& u) { return u.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo); };
-        _crossedOrigin = _crossedOrigin || origin(_redirectTarget) != origin(url());
+        _crossedOrigin = _crossedOrigin || originOf(_redirectTarget) != originOf(url());
         if (_status == 303 || ((_status == 301 || _status == 302) && _method == "POST")) {
             _method = "GET";
             _requestBody.clear();

@@ -56,8 +56,6 @@ bool needsEscape(char32_t c) {
            category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
 }
 
-bool needsEscape(QChar c) { return needsEscape(char32_t(c.unicode())); }
-
 QString escaped(char32_t c) {
     switch (c) {
     case U'\n': return QStringLiteral("\\n");
@@ -70,8 +68,9 @@ QString escaped(char32_t c) {
 }
 
 QString oneLine(const QString& message) {
-    const auto plain = [](QChar c) { return !needsEscape(c) && !c.isSurrogate(); };
-    if (message.size() <= Logger::maxMessageLength && std::all_of(message.begin(), message.end(), plain))
+    // A surrogate, even one of a pair, sends the message the long way, where pairs are joined.
+    const auto escapedAlone = [](QChar c) { return needsEscape(char32_t(c.unicode())); };
+    if (message.size() <= Logger::maxMessageLength && std::none_of(message.begin(), message.end(), escapedAlone))
         return message;
     QString line;
     qsizetype at = 0;

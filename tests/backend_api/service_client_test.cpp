@@ -480,13 +480,13 @@ TEST_F(Pipeline, AClientMayGoAsSoonAsItsAnswerArrives) {
                 server.baseUrl().toString(),
                 serviceInterceptors([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }));
             bool done = false;
-            [](std::unique_ptr<ServiceClient>& client, bool& finished) -> QCoro::Task<> {
+            [](std::unique_ptr<ServiceClient>& letGo, bool& finished) -> QCoro::Task<> {
                 try {
-                    auto call = AuthApi::create(*client).authSessionsGet();
+                    auto call = AuthApi::create(*letGo).authSessionsGet();
                     co_await std::move(call);
                 } catch (const std::exception&) {
                 }
-                client.reset();
+                letGo.reset();
                 finished = true;
             }(owned, done);
             ASSERT_TRUE(waitUntil([&] { return done; })) << c.name;
