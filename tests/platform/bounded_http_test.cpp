@@ -1,4 +1,5 @@
 #include "platform/bounded_http.h"
+#include "support/scripted_http_server.h"
 #include "support/wait.h"
 
 #include <QNetworkReply>
@@ -90,4 +91,24 @@ TEST(BoundedHttp, SpeaksTlsAndSendsNothingToAnUntrustedPeer) {
     EXPECT_EQ(refused->error(), QNetworkReply::SslHandshakeFailedError);
     EXPECT_FALSE(refused->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
     EXPECT_TRUE(server.received.isEmpty()) << "the token went to an untrusted peer";
+}
+
+// A redirect the request lets the reply follow keeps the credentials at their origin: the next
+// address, on another port, is asked without them.
+TEST(BoundedHttp, AFollowedRedirectToAnotherOriginCarriesNoCredentials) {
+    ScriptedHttpServer elsewhere;
+    elsewhere.on("GET", QStringLiteral("/landing"), CannedResponse::json(200, "{}"));
+    ScriptedHttpServer origin;
+    origin.on("GET", QStringLiteral("/start"), CannedResponse::redirect(302, elsewhere.baseUrl().resolved(QUrl(QStringLiteral("/landing")))));
+    BoundedNetworkAccess network;
+    QNetworkRequest request(origin.baseUrl().resolved(QUrl(QStringLiteral("/start"))));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setRawHeader("Authorization", "Bearer secret");
+    std::unique_ptr<QNetworkReply> reply(finished(network.get(request)));
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    ASSERT_EQ(origin.requests().size(), 1);
+    EXPECT_EQ(origin.requests()[0].header("authorization"), QByteArray("Bearer secret"));
+    ASSERT_EQ(elsewhere.requests().size(), 1);
+    EXPECT_FALSE(elsewhere.requests()[0].hasHeader("authorization"));
 }
