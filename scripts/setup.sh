@@ -16,7 +16,7 @@ packages=(
   dbus dbus-x11 gnome-keyring libsecret-tools openssl
   xvfb xauth fonts-dejavu-core ca-certificates at-spi2-core python3-pyatspi
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-  librsvg2-bin dpkg-dev desktop-file-utils appstream lintian devscripts
+  librsvg2-bin python3-fonttools dpkg-dev desktop-file-utils appstream lintian devscripts
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -34,7 +34,7 @@ if [ ! -f "$fonts/fa-solid-900.ttf" ]; then
   (cd "$tmp" && npm pack --silent @fortawesome/fontawesome-free@6.7.2 >/dev/null)
   mkdir -p "$fonts"
   tar -xzf "$tmp"/fortawesome-fontawesome-free-6.7.2.tgz -C "$tmp"
-  cp "$tmp"/package/webfonts/fa-{brands-400,regular-400,solid-900}.ttf "$tmp"/package/LICENSE.txt "$fonts"/
+  cp "$tmp"/package/webfonts/fa-{brands-400,solid-900}.ttf "$tmp"/package/LICENSE.txt "$fonts"/
   rm -rf "$tmp"
 fi
 

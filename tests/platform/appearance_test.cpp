@@ -1,4 +1,5 @@
 #include "platform/desktop_appearance.h"
+#include "platform/widgets/glyphs.h"
 #include "platform/widgets/icons.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/snack_bar.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QRawFont>
+#include <QResource>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -245,7 +248,7 @@ TEST(GlyphIcons, AreDrawnSharpAtEveryScaleInTheirSchemeColour) {
     for (const ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
         Theme::instance().apply(scheme);
         for (const qreal ratio : {1.0, 1.5, 2.0}) {
-            const QIcon icon = Icons::icon(Icons::Style::solid, 0xf303, Icons::Tone::danger);
+            const QIcon icon = Icons::icon(glyphs::edit, Icons::Tone::danger);
             const QPixmap pixmap = icon.pixmap(QSize(24, 24), ratio);
             EXPECT_EQ(pixmap.size(), QSize(24, 24) * ratio) << ratio;
             EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
@@ -263,6 +266,19 @@ TEST(GlyphIcons, AreDrawnSharpAtEveryScaleInTheirSchemeColour) {
         }
     }
     Theme::instance().apply(ColourScheme::light);
+}
+
+// The build keeps only the glyphs glyphs.h names, in fonts renamed as their licence asks: each named
+// glyph must have come through into the font that draws it.
+TEST(GlyphIcons, EveryNamedGlyphIsInItsFont) {
+    Icons::load();
+    for (const Glyph& glyph : glyphs::all) {
+        const QString resource = glyph.style == GlyphStyle::solid ? QStringLiteral(":/fonts/solid.ttf") : QStringLiteral(":/fonts/brands.ttf");
+        const QRawFont font(QResource(resource).uncompressedData(), 16);
+        ASSERT_TRUE(font.isValid()) << resource.toStdString();
+        EXPECT_TRUE(font.supportsCharacter(glyph.codePoint)) << std::hex << quint32(glyph.codePoint);
+        EXPECT_FALSE(font.familyName().contains(QLatin1String("Font Awesome"))) << font.familyName().toStdString();
+    }
 }
 
 #include "appearance_test.moc"

@@ -104,8 +104,8 @@ TEST(SessionCardTexts, NameTheClientSystemAndBrowser) {
         EXPECT_EQ(sessionTitle(session, c.current), QString::fromUtf8(c.title));
     }
 
-    using S = Icons::Style;
-    const std::pair<std::optional<QString>, BrowserIcon> icons[] = {
+    using S = GlyphStyle;
+    const std::pair<std::optional<QString>, Glyph> icons[] = {
         {QStringLiteral("Brave"), {S::brands, 0xE63C}},   {QStringLiteral("Chrome"), {S::brands, 0xF268}},
         {QStringLiteral("Chromium"), {S::brands, 0xF268}}, {QStringLiteral("Edge"), {S::brands, 0xF282}},
         {QStringLiteral("Firefox"), {S::brands, 0xF269}}, {QStringLiteral("IE"), {S::brands, 0xF26B}},

@@ -11,27 +11,19 @@
 #include <algorithm>
 
 // Resource initialisers must be called from the global namespace.
-static void initIconResources() { Q_INIT_RESOURCE(icons); }
+static void initIconResources() { Q_INIT_RESOURCE(glyph_fonts); }
 
 namespace corvane {
 namespace {
 
-QString resourceOf(Icons::Style style) {
-    switch (style) {
-    case Icons::Style::regular:
-        return QStringLiteral(":/fonts/fa-regular-400.ttf");
-    case Icons::Style::brands:
-        return QStringLiteral(":/fonts/fa-brands-400.ttf");
-    case Icons::Style::solid:
-        break;
-    }
-    return QStringLiteral(":/fonts/fa-solid-900.ttf");
+QString resourceOf(GlyphStyle style) {
+    return style == GlyphStyle::brands ? QStringLiteral(":/fonts/brands.ttf") : QStringLiteral(":/fonts/solid.ttf");
 }
 
 // Each style's font is registered when first drawn, straight from the embedded bytes: a page
-// without icons (the login page) costs none of them.
-QString familyOf(Icons::Style style) {
-    static QHash<Icons::Style, QString> families;
+// without icons costs none of them.
+QString familyOf(GlyphStyle style) {
+    static QHash<GlyphStyle, QString> families;
     if (const auto found = families.constFind(style); found != families.cend())
         return *found;
     const QResource resource(resourceOf(style));
@@ -45,17 +37,17 @@ QString familyOf(Icons::Style style) {
 // takes the colours of the scheme shown.
 class GlyphIconEngine : public QIconEngine {
 public:
-    GlyphIconEngine(Icons::Style style, char32_t codePoint, Icons::Tone tone) : _style(style), _codePoint(codePoint), _tone(tone) {}
+    GlyphIconEngine(Glyph glyph, Icons::Tone tone) : _glyph(glyph), _tone(tone) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        QFont font(familyOf(_style));
-        font.setWeight(_style == Icons::Style::solid ? QFont::Black : QFont::Normal);
+        QFont font(familyOf(_glyph.style));
+        font.setWeight(_glyph.style == GlyphStyle::solid ? QFont::Black : QFont::Normal);
         // The glyphs fill about three quarters of their em square.
         font.setPixelSize(std::max(1, rect.height() * 3 / 4));
         painter->save();
         painter->setFont(font);
         painter->setPen(colour(mode));
-        painter->drawText(rect, Qt::AlignCenter, QString::fromUcs4(&_codePoint, 1));
+        painter->drawText(rect, Qt::AlignCenter, QString::fromUcs4(&_glyph.codePoint, 1));
         painter->restore();
     }
 
@@ -76,7 +68,7 @@ public:
         return pixmap;
     }
 
-    QIconEngine* clone() const override { return new GlyphIconEngine(_style, _codePoint, _tone); }
+    QIconEngine* clone() const override { return new GlyphIconEngine(_glyph, _tone); }
     QString key() const override { return QStringLiteral("corvane-glyph"); }
 
 private:
@@ -88,8 +80,7 @@ private:
         return colour;
     }
 
-    Icons::Style _style;
-    char32_t _codePoint;
+    Glyph _glyph;
     Icons::Tone _tone;
 };
 
@@ -97,6 +88,6 @@ private:
 
 void Icons::load() { initIconResources(); }
 
-QIcon Icons::icon(Style style, char32_t codePoint, Tone tone) { return QIcon(new GlyphIconEngine(style, codePoint, tone)); }
+QIcon Icons::icon(Glyph glyph, Tone tone) { return QIcon(new GlyphIconEngine(glyph, tone)); }
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #include "platform/widgets/scaffold.h"
 
+#include "platform/widgets/glyphs.h"
 #include "platform/widgets/icons.h"
 #include "platform/widgets/notice_bar.h"
 #include "platform/widgets/plain_label.h"
@@ -80,7 +81,7 @@ void Scaffold::setDrawer(QWidget* drawer) {
     drawer->hide();
     auto* menu = new QToolButton(this);
     menu->setObjectName(openDrawerButtonKey);
-    menu->setIcon(Icons::icon(Icons::Style::solid, 0xf0c9, Icons::Tone::onBrand));
+    menu->setIcon(Icons::icon(glyphs::menu, Icons::Tone::onBrand));
     menu->setIconSize(QSize(22, 22));
     menu->setToolTip(tr("Open navigation menu"));
     menu->setAccessibleName(tr("Open navigation menu"));

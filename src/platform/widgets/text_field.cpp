@@ -1,5 +1,6 @@
 #include "platform/widgets/text_field.h"
 
+#include "platform/widgets/glyphs.h"
 #include "platform/widgets/circular_progress_indicator.h"
 #include "platform/widgets/icons.h"
 #include "platform/widgets/plain_label.h"
@@ -83,7 +84,7 @@ void TextField::showPassword(bool shown) {
     const QString name = shown ? tr("Hide password") : tr("Show password");
     _showPassword->setText(name);
     _showPassword->setToolTip(name);
-    _showPassword->setIcon(Icons::icon(Icons::Style::solid, shown ? 0xf070 : 0xf06e));
+    _showPassword->setIcon(Icons::icon(shown ? glyphs::hidePassword : glyphs::showPassword));
 }
 
 void TextField::showEvent(QShowEvent* event) {

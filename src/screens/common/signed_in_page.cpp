@@ -1,5 +1,6 @@
 #include "screens/common/signed_in_page.h"
 
+#include "platform/widgets/glyphs.h"
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/icons.h"
 #include "platform/widgets/plain_label.h"
@@ -33,7 +34,7 @@ SignedInPage::SignedInPage(const QString& title, const QString& objectName, cons
                            DashboardEntry dashboardEntry, std::shared_ptr<AuthenticationBloc> authenticationBloc, Router& router, QWidget* parent)
     : FormPage(title, objectName, parent), _authenticationBloc(std::move(authenticationBloc)) {
     addSignedInUser();
-    QToolButton* settings = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf013, Icons::Tone::onBrand),
+    QToolButton* settings = scaffold().addAction(Icons::icon(glyphs::settings, Icons::Tone::onBrand),
                                                  tr("Account settings"), settingsButtonKey);
     giveShortcut(settings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
     // On the settings page itself it stays: going there again would drop what is being edited.
@@ -41,7 +42,7 @@ SignedInPage::SignedInPage(const QString& title, const QString& objectName, cons
         if (router.location() != AccountSettingsPageRoute::location)
             router.go(AccountSettingsPageRoute::location);
     });
-    QToolButton* logout = scaffold().addAction(Icons::icon(Icons::Style::solid, 0xf2f5, Icons::Tone::onBrand),
+    QToolButton* logout = scaffold().addAction(Icons::icon(glyphs::signOut, Icons::Tone::onBrand),
                                                tr("Sign out"), logoutButtonKey);
     giveShortcut(logout, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     connect(logout, &QToolButton::clicked, this, [this] { _authenticationBloc->add(LogoutRequested{}); });

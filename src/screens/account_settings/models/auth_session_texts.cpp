@@ -1,4 +1,5 @@
 #include "screens/account_settings/models/auth_session_texts.h"
+#include "platform/widgets/glyphs.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -63,21 +64,21 @@ QString clientName(const std::optional<SessionInfoResponseClientType>& clientTyp
     return translated("SessionTexts", QT_TRANSLATE_NOOP("SessionTexts", "Unknown"));
 }
 
-BrowserIcon getBrowserIcon(const std::optional<QString>& browser) {
-    static const std::array<std::pair<const char16_t*, char32_t>, 8> brands{{
-        {u"Brave", 0xE63C},
-        {u"Chrome", 0xF268},
-        {u"Chromium", 0xF268},
-        {u"Edge", 0xF282},
-        {u"Firefox", 0xF269},
-        {u"IE", 0xF26B},
-        {u"Opera", 0xF26A},
-        {u"Safari", 0xF267},
+Glyph getBrowserIcon(const std::optional<QString>& browser) {
+    static const std::array<std::pair<const char16_t*, Glyph>, 8> brands{{
+        {u"Brave", glyphs::brave},
+        {u"Chrome", glyphs::chrome},
+        {u"Chromium", glyphs::chrome},
+        {u"Edge", glyphs::edge},
+        {u"Firefox", glyphs::firefox},
+        {u"IE", glyphs::internetExplorer},
+        {u"Opera", glyphs::opera},
+        {u"Safari", glyphs::safari},
     }};
-    for (const auto& [name, codePoint] : brands)
+    for (const auto& [name, glyph] : brands)
         if (browser == QStringView(name))
-            return {Icons::Style::brands, codePoint};
-    return {Icons::Style::solid, 0xE4E5};
+            return glyph;
+    return glyphs::computer;
 }
 
 std::optional<std::chrono::milliseconds> getDurationSinceLastUsed(const SessionInfoResponse& session,

@@ -9,14 +9,8 @@
 
 namespace corvane {
 
-struct BrowserIcon {
-    Icons::Style style;
-    char32_t codePoint;
-    bool operator==(const BrowserIcon&) const = default;
-};
-
 QString clientName(const std::optional<SessionInfoResponseClientType>& clientType);
-BrowserIcon getBrowserIcon(const std::optional<QString>& browser);
+Glyph getBrowserIcon(const std::optional<QString>& browser);
 // From now to the last use: negative for a time in the past; nothing without a time of last use.
 std::optional<std::chrono::milliseconds> getDurationSinceLastUsed(const SessionInfoResponse& session,
                                                                   std::chrono::milliseconds nowSinceEpoch);
@@ -26,5 +20,3 @@ QString relativeTimeText(std::chrono::milliseconds fromNow);
 QString sessionTitle(const SessionInfoResponse& session, bool isCurrentSession);
 
 } // namespace corvane
-
-Q_DECLARE_METATYPE(corvane::BrowserIcon)

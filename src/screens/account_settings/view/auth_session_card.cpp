@@ -1,5 +1,6 @@
 #include "screens/account_settings/view/auth_session_card.h"
 
+#include "platform/widgets/glyphs.h"
 #include "platform/widgets/theme.h"
 #include "screens/account_settings/models/auth_session_list_model.h"
 
@@ -35,10 +36,10 @@ QRect AuthSessionCard::deleteButtonRect(const QRect& row) {
 }
 
 // Drawn once at the size shown: scaling a glyph on every paint would cost each row the same again.
-const QPixmap& AuthSessionCard::pixmapFor(const BrowserIcon& icon, qreal pixelRatio) const {
+const QPixmap& AuthSessionCard::pixmapFor(const Glyph& icon, qreal pixelRatio) const {
     auto found = _icons.find(icon.codePoint);
     if (found == _icons.end() || found->devicePixelRatio() != pixelRatio)
-        found = _icons.insert(icon.codePoint, Icons::icon(icon.style, icon.codePoint).pixmap(QSize(iconSize, iconSize), pixelRatio));
+        found = _icons.insert(icon.codePoint, Icons::icon(icon).pixmap(QSize(iconSize, iconSize), pixelRatio));
     return *found;
 }
 
@@ -70,7 +71,7 @@ void AuthSessionCard::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawPixmap(option.rect.topLeft(), backgroundFor(option, option.state & QStyle::State_HasFocus));
 
     const QRect iconRect(card.left() + padding, card.center().y() - iconSize / 2 + 1, iconSize, iconSize);
-    painter->drawPixmap(iconRect.topLeft(), pixmapFor(index.data(AuthSessionListModel::BrowserIconRole).value<BrowserIcon>(), pixelRatio));
+    painter->drawPixmap(iconRect.topLeft(), pixmapFor(index.data(AuthSessionListModel::BrowserIconRole).value<Glyph>(), pixelRatio));
     const QRect deleteRect = deleteButtonRect(option.rect);
     if (index.row() == _hoveredRow || index.row() == _pressedRow) {
         QColor shade = option.palette.text().color();
@@ -81,7 +82,7 @@ void AuthSessionCard::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->drawRoundedRect(QRectF(deleteRect), 6, 6);
     }
     if (_deleteIcon.isNull() || _deleteIcon.devicePixelRatio() != pixelRatio)
-        _deleteIcon = Icons::icon(Icons::Style::solid, 0xf2ed, Icons::Tone::danger).pixmap(deleteRect.size() - QSize(12, 12), pixelRatio);
+        _deleteIcon = Icons::icon(glyphs::remove, Icons::Tone::danger).pixmap(deleteRect.size() - QSize(12, 12), pixelRatio);
     painter->drawPixmap(deleteRect.topLeft() + QPoint(6, 6), _deleteIcon);
 
     painter->setPen(option.palette.text().color());

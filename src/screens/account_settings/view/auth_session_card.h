@@ -36,7 +36,7 @@ protected:
                      const QModelIndex& index) override;
 
 private:
-    const QPixmap& pixmapFor(const BrowserIcon& icon, qreal pixelRatio) const;
+    const QPixmap& pixmapFor(const Glyph& icon, qreal pixelRatio) const;
     const QPixmap& backgroundFor(const QStyleOptionViewItem& option, bool focused) const;
 
     mutable QHash<char32_t, QPixmap> _icons;

@@ -1,5 +1,6 @@
 #include "screens/account_settings/view/editable_list_tile.h"
 
+#include "platform/widgets/glyphs.h"
 #include "platform/widgets/plain_label.h"
 #include "screens/account_settings/view/settings_card.h"
 
@@ -24,7 +25,7 @@ EditableListTile::EditableListTile(const QString& title, const QString& value, c
     texts->addWidget(valueLabel);
     row->addLayout(texts, 1);
 
-    QToolButton* edit = SettingsCard::iconButton(0xf303, tr("Edit %1").arg(title), editButtonKey, this);
+    QToolButton* edit = SettingsCard::iconButton(glyphs::edit, tr("Edit %1").arg(title), editButtonKey, this);
     connect(edit, &QToolButton::clicked, this, [onEdit = std::move(onEdit)] { onEdit(); });
     row->addWidget(edit);
     setFocusProxy(edit);

@@ -1,5 +1,6 @@
 #include "screens/account_settings/view/name_settings.h"
 
+#include "platform/widgets/glyphs.h"
 #include "platform/widgets/busy_button.h"
 #include "platform/widgets/message_presenter.h"
 #include "platform/widgets/text_field.h"
@@ -70,7 +71,7 @@ QWidget* NameSettings::headerRow() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(SettingsCard::label(tr("Name Settings"), SettingsCard::captionPixelSize, header), 1);
-    _editButton = SettingsCard::iconButton(0xf303, tr("Edit name settings"), editButtonKey, header);
+    _editButton = SettingsCard::iconButton(glyphs::edit, tr("Edit name settings"), editButtonKey, header);
     connect(_editButton, &QToolButton::clicked, this, [this] { _bloc.shared()->add(EditNameSettings{}); });
     _saveButton = new BusyButton(tr("Save"), saveButtonKey, savingIndicatorKey, header);
     _saveButton->makeCompact();

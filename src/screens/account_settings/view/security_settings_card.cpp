@@ -1,5 +1,6 @@
 #include "screens/account_settings/view/security_settings_card.h"
 
+#include "platform/widgets/glyphs.h"
 #include "platform/widgets/message_presenter.h"
 #include "platform/widgets/shortcut.h"
 #include "screens/account_settings/view/auth_session_list.h"
@@ -42,7 +43,7 @@ QWidget* SecuritySettingsCard::sessionsHeader() {
     _signOutOthers->setObjectName(signOutOthersButtonKey);
     connect(_signOutOthers, &QPushButton::clicked, this, [this] { onSignOutOthersPressed(); });
     row->addWidget(_signOutOthers);
-    QToolButton* refresh = iconButton(0xf2f9, tr("Refresh sessions"), refreshButtonKey, header);
+    QToolButton* refresh = iconButton(glyphs::refresh, tr("Refresh sessions"), refreshButtonKey, header);
     giveShortcut(refresh, QKeySequence(Qt::Key_F5));
     connect(refresh, &QToolButton::clicked, this, &SecuritySettingsCard::onRefreshButtonPressed);
     row->addWidget(refresh);

@@ -25,10 +25,10 @@ QLabel* SettingsCard::label(const QString& text, int pixelSize, QWidget* parent)
     return label;
 }
 
-QToolButton* SettingsCard::iconButton(char32_t glyph, const QString& name, const QString& objectName, QWidget* parent) {
+QToolButton* SettingsCard::iconButton(Glyph glyph, const QString& name, const QString& objectName, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
-    button->setIcon(Icons::icon(Icons::Style::solid, glyph));
+    button->setIcon(Icons::icon(glyph));
     button->setIconSize(QSize(20, 20));
     button->setAccessibleName(name);
     button->setToolTip(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/icons.h"
+
 #include <QFrame>
 
 class QLabel;
@@ -20,8 +22,8 @@ public:
 
     // A label in one of the card's text sizes.
     static QLabel* label(const QString& text, int pixelSize, QWidget* parent);
-    // A solid-style glyph button that the keyboard reaches; the name is read out and shown as a tip.
-    static QToolButton* iconButton(char32_t glyph, const QString& name, const QString& objectName, QWidget* parent);
+    // A glyph button that the keyboard reaches; the name is read out and shown as a tip.
+    static QToolButton* iconButton(Glyph glyph, const QString& name, const QString& objectName, QWidget* parent);
     static QFrame* divider(QWidget* parent);
 
 protected:
