@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPointer>
 #include <cstdio>
@@ -61,10 +62,14 @@ QCoro::Task<> warnIfSecureStorageUnavailable(QWidget* window) {
 
 // The sizes title bars and task bars draw; launchers and switchers take the installed theme icon
 // through the desktop entry. Larger ones would cost start-up memory, as window systems decode them all.
+// Read as PNG by name: left to guess the format, Qt loads every image plugin to ask it.
 QIcon applicationIcon() {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/" CORVANE_APP_ID ".png").arg(size), QSize(size, size));
+    for (const int size : {16, 24, 32, 48, 64}) {
+        QImageReader reader(QStringLiteral(":/icons/hicolor/%1x%1/apps/" CORVANE_APP_ID ".png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 
