@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 
 namespace corvane {
 namespace {
@@ -15,6 +15,17 @@ QString unquoted(const QString& value) {
     const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
                         value.back() == value.front();
     return quoted ? value.mid(1, value.size() - 2) : value;
+}
+
+// A letter or underscore, then letters, digits and underscores, in ASCII. Checked by hand: a regular
+// expression would load and compile its engine at every start for this one test.
+bool isKey(QStringView key) {
+    const auto keyCharacter = [](QChar c, bool first) {
+        return c == u'_' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (!first && c >= u'0' && c <= u'9');
+    };
+    if (key.isEmpty() || !keyCharacter(key.front(), true))
+        return false;
+    return std::all_of(key.begin() + 1, key.end(), [&](QChar c) { return keyCharacter(c, false); });
 }
 
 bool isThisMachine(const QString& host) {
@@ -42,7 +53,6 @@ void DotEnv::load(const QString& path) {
 }
 
 void DotEnv::loadFromText(const QString& text, const QString& origin) {
-    static const QRegularExpression keyPattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     _values.clear();
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -51,7 +61,7 @@ void DotEnv::loadFromText(const QString& text, const QString& origin) {
             continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         const QString key = line.left(equals).trimmed();
-        if (equals < 0 || !keyPattern.match(key).hasMatch())
+        if (equals < 0 || !isKey(key))
             throw EnvFileException(QStringLiteral("%1, line %2: expected KEY=value, found \"%3\"")
                                        .arg(origin)
                                        .arg(i + 1)

@@ -88,6 +88,25 @@ TEST_F(DotEnvFiles, UnreadableInputEndsWithAClearError) {
     }
 }
 
+// A key is an ASCII letter or underscore, then letters, digits and underscores.
+TEST_F(DotEnvFiles, KeysAreAsciiNamesThatStartWithALetterOrUnderscore) {
+    const std::pair<const char*, bool> cases[] = {
+        {"A", true},       {"_", true},        {"a_B9", true},   {"_9", true},   {"AUTH_API_URL", true},
+        {"9A", false},     {"A-B", false},     {"A B", false},   {"A.B", false}, {"\xc3\x84", false},
+        {"A\xc3\x84", false}, {"", false},
+    };
+    for (const auto& [key, accepted] : cases) {
+        const QString path = write(QStringLiteral("key.env"), QByteArray(key) + "=value\n");
+        try {
+            _env.load(path);
+            EXPECT_TRUE(accepted) << key;
+            EXPECT_EQ(_env.value(QString::fromUtf8(key)), QStringLiteral("value")) << key;
+        } catch (const EnvFileException& error) {
+            EXPECT_FALSE(accepted) << key << ": " << error.what();
+        }
+    }
+}
+
 // Passwords and tokens cross the network in clear text only to this machine, or where the file says so.
 TEST_F(DotEnvFiles, ClearTextAddressOfAnotherMachineIsRefusedUnlessAllowed) {
     struct Case {
