@@ -3,6 +3,7 @@
 #include "backend_api/generated/auth_api.h"
 #include "backend_api/interceptors/service_interceptors.h"
 #include "platform/delete_later.h"
+#include "platform/reply_finished.h"
 #include "threaded_session_server.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <qcoro/qcoronetworkreply.h>
 
 using namespace corvane;
 
@@ -30,7 +30,8 @@ std::string sessionListJson() {
 }
 
 QCoro::Task<size_t> bareFetch(QNetworkAccessManager& network, QUrl url) {
-    const LaterDeleted<QNetworkReply> reply(co_await network.get(QNetworkRequest(url)));
+    ReplyFinished finishing(network.get(QNetworkRequest(url)));
+    const LaterDeleted<QNetworkReply> reply(co_await finishing);
     const QByteArray body = reply->readAll();
     co_return Json::parse(body.constBegin(), body.constEnd()).size();
 }

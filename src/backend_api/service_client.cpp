@@ -4,11 +4,11 @@
 #include "backend_api/json.h"
 #include "platform/delete_later.h"
 #include "platform/json_nesting.h"
+#include "platform/reply_finished.h"
 #include "platform/reply_limits.h"
 
 #include <QNetworkReply>
 #include <QPointer>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace corvane {
 namespace {
@@ -117,7 +117,8 @@ QCoro::Task<ServiceClient::RawAnswer> ServiceClient::transmit(HttpRequest reques
                               : _network.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray()));
     const std::function<bool()> tooLarge = refuseBeyondCap(sent, maxBodyBytes);
     stopAtDeadline(sent, _limits.deadline);
-    const LaterDeleted<QNetworkReply> reply(co_await sent);
+    ReplyFinished finishing(sent);
+    const LaterDeleted<QNetworkReply> reply(co_await finishing);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // An answer past the cap is cut short here, but it is an answer.
     noteOutcome(tooLarge() || (status.isValid() && isWholeAnswer(reply->error())));

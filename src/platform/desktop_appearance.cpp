@@ -1,11 +1,12 @@
 #include "platform/desktop_appearance.h"
 
+#include "platform/call_answered.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QPointer>
-#include <qcoro/qcorodbuspendingcall.h>
 
 namespace corvane {
 namespace {
@@ -33,9 +34,9 @@ struct PortalAnswer {
 QCoro::Task<PortalAnswer> read(const QString& method) {
     QDBusMessage message = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method);
     message << appearanceGroup << colourSchemeKey;
-    const QDBusPendingCall pending =
-        QDBusConnection::sessionBus().asyncCall(message, static_cast<int>(DesktopAppearance::answerDeadline.count()));
-    const QDBusMessage reply = co_await pending;
+    CallAnswered answering(
+        QDBusConnection::sessionBus().asyncCall(message, static_cast<int>(DesktopAppearance::answerDeadline.count())));
+    const QDBusMessage reply = co_await answering;
     if (reply.type() == QDBusMessage::ErrorMessage)
         co_return PortalAnswer{std::nullopt, reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")};
     co_return PortalAnswer{reply.arguments().isEmpty() ? std::nullopt : portalValue(reply.arguments().front())};

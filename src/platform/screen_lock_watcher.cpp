@@ -1,12 +1,13 @@
 #include "platform/screen_lock_watcher.h"
 
+#include "platform/call_answered.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QPointer>
-#include <qcoro/qcorodbuspendingcall.h>
 
 namespace corvane {
 namespace {
@@ -48,8 +49,8 @@ QCoro::Task<> ScreenLockWatcher::watchLoginSession() {
                                                        QStringLiteral("org.freedesktop.login1.Manager"),
                                                        QStringLiteral("GetSessionByPID"));
     call << static_cast<uint>(QCoreApplication::applicationPid());
-    const QDBusPendingCall pending = bus.asyncCall(call, static_cast<int>(answerDeadline.count()));
-    const QDBusMessage reply = co_await pending;
+    CallAnswered answering(bus.asyncCall(call, static_cast<int>(answerDeadline.count())));
+    const QDBusMessage reply = co_await answering;
     if (!self)
         co_return;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {

@@ -1,12 +1,13 @@
 #include "platform/secret_service.h"
 
+#include "platform/call_answered.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
-#include <qcoro/qcorodbuspendingcall.h>
 #include <qcoro/qcorosignal.h>
 
 namespace corvane::detail {
@@ -74,8 +75,8 @@ QDBusMessage method(const QString& path, const QString& interface, const QString
 }
 
 QCoro::Task<QDBusMessage> call(QDBusMessage message) {
-    const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(message);
-    const QDBusMessage reply = co_await pending;
+    CallAnswered answering(QDBusConnection::sessionBus().asyncCall(message));
+    const QDBusMessage reply = co_await answering;
     if (reply.type() == QDBusMessage::ErrorMessage)
         throw SecretService::Failure{reply.errorName(), reply.errorMessage()};
     co_return reply;

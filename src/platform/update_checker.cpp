@@ -1,12 +1,12 @@
 #include "platform/update_checker.h"
 
 #include "platform/delete_later.h"
+#include "platform/reply_finished.h"
 #include "platform/reply_limits.h"
 
 #include <QNetworkReply>
 #include <QXmlStreamReader>
 #include <memory>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace corvane {
 namespace {
@@ -139,7 +139,8 @@ QCoro::Task<QByteArray> UpdateChecker::fetchFeed() {
     });
     const std::function<bool()> tooLarge = refuseBeyondCap(sent, maxFeedBytes);
     stopAtDeadline(sent, _limits.deadline);
-    const LaterDeleted<QNetworkReply> reply(co_await sent);
+    ReplyFinished finishing(sent);
+    const LaterDeleted<QNetworkReply> reply(co_await finishing);
     if (tooLarge())
         throw UpdateFeedException(QStringLiteral("the feed is larger than 1 MiB"));
     if (!refusedRedirect->isEmpty())
