@@ -7,6 +7,7 @@
 
 #include <QSettings>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 namespace corvane {
 
@@ -68,7 +69,7 @@ AppContext App::context() {
     return {authenticationRepository(), userRepository(), authenticationBloc(), router(), AppPolicy{}, &_signOutNotices};
 }
 
-QMainWindow& App::window() {
+QWidget& App::window() {
     if (!_window) {
         authenticationRepository();
         userRepository();
@@ -77,14 +78,16 @@ QMainWindow& App::window() {
         _sessionGuard = std::make_unique<SessionGuard>(guardSettings, authenticationBloc(), appRouter, _signOutNotices);
         _connectionBanner =
             std::make_unique<ConnectionBanner>(_reachability, appRouter, authenticationBloc(), _limits.retryUnanswered);
-        _window = std::make_unique<QMainWindow>();
+        _window = std::make_unique<QWidget>();
         _window->setObjectName(QStringLiteral("mainWindow"));
         _window->setWindowTitle(QStringLiteral("Corvane"));
         _window->setMinimumSize(800, 600);
         const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("corvane"), _storageService);
         if (!_window->restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray()))
             _window->resize(1024, 720);
-        _window->setCentralWidget(appRouter.view());
+        auto* layout = new QVBoxLayout(_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(appRouter.view());
         // Quits from anywhere, a dialog included, the way closing the window does; the window owns it.
         new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), _window.get(), _window.get(), &QWidget::close, Qt::ApplicationShortcut);
         appRouter.start();

@@ -12,7 +12,7 @@
 #include "screens/common/sign_out_notices.h"
 #include "screens/common/utils/stream_to_listenable.h"
 
-#include <QMainWindow>
+#include <QWidget>
 #include <memory>
 
 namespace corvane {
@@ -38,7 +38,7 @@ public:
     Router& router();
     // What every page is built from.
     AppContext context();
-    QMainWindow& window();
+    QWidget& window();
     void show();
 
 private:
@@ -58,7 +58,7 @@ private:
     std::unique_ptr<Router> _router;
     std::unique_ptr<SessionGuard> _sessionGuard;
     std::unique_ptr<ConnectionBanner> _connectionBanner;
-    std::unique_ptr<QMainWindow> _window;
+    std::unique_ptr<QWidget> _window;
     Logger _log{"App"};
 };
 

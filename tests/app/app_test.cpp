@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
+#include <QWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTemporaryDir>
