@@ -6,6 +6,7 @@
 #include "platform/desktop_appearance.h"
 #include "platform/dot_env.h"
 #include "platform/widgets/icons.h"
+#include "platform/widgets/png_icon.h"
 #include "platform/logging.h"
 #include "platform/secure_storage.h"
 #include "platform/system_proxy.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QPointer>
 #include <cstdio>
@@ -61,16 +61,12 @@ QCoro::Task<> warnIfSecureStorageUnavailable(QWidget* window) {
 }
 
 // The sizes title bars and task bars draw; launchers and switchers take the installed theme icon
-// through the desktop entry. Larger ones would cost start-up memory, as window systems decode them all.
-// Read as PNG by name: left to guess the format, Qt loads every image plugin to ask it.
+// through the desktop entry. Larger ones would cost memory, as window systems decode them all.
 QIcon applicationIcon() {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64}) {
-        QImageReader reader(QStringLiteral(":/icons/hicolor/%1x%1/apps/" CORVANE_APP_ID ".png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    return icon;
+    QMap<int, QString> files;
+    for (const int side : {16, 24, 32, 48, 64})
+        files.insert(side, QStringLiteral(":/icons/hicolor/%1x%1/apps/" CORVANE_APP_ID ".png").arg(side));
+    return pngIcon(files);
 }
 
 void bringToFront(QWidget& window) {

@@ -1,6 +1,7 @@
 #include "platform/desktop_appearance.h"
 #include "platform/widgets/glyphs.h"
 #include "platform/widgets/icons.h"
+#include "platform/widgets/png_icon.h"
 #include "platform/widgets/scaffold.h"
 #include "platform/widgets/snack_bar.h"
 #include "platform/widgets/text_field.h"
@@ -17,6 +18,7 @@
 #include <QPixmap>
 #include <QRawFont>
 #include <QResource>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -278,6 +280,33 @@ TEST(GlyphIcons, EveryNamedGlyphIsInItsFont) {
         ASSERT_TRUE(font.isValid()) << resource.toStdString();
         EXPECT_TRUE(font.supportsCharacter(glyph.codePoint)) << std::hex << quint32(glyph.codePoint);
         EXPECT_FALSE(font.familyName().contains(QLatin1String("Font Awesome"))) << font.familyName().toStdString();
+    }
+}
+
+// Nothing is read until a size is drawn: the files are written after the icon is made.
+TEST(PngIcons, ReadEachFileWhenASizeItServesIsFirstDrawn) {
+    const QTemporaryDir dir;
+    const auto path = [&](int side) { return dir.filePath(QStringLiteral("%1.png").arg(side)); };
+    const QIcon icon = pngIcon({{16, path(16)}, {32, path(32)}});
+    for (const auto& [side, colour] : {std::pair{16, QColor(Qt::red)}, std::pair{32, QColor(Qt::blue)}}) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path(side), "png"));
+    }
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+    const struct {
+        QSize asked;
+        QSize given;
+        QColor colour;
+    } cases[] = {
+        {QSize(16, 16), QSize(16, 16), Qt::red},  {QSize(8, 8), QSize(8, 8), Qt::red},
+        {QSize(20, 20), QSize(20, 20), Qt::blue}, {QSize(32, 32), QSize(32, 32), Qt::blue},
+        {QSize(64, 64), QSize(32, 32), Qt::blue},
+    };
+    for (const auto& c : cases) {
+        const QPixmap pixmap = icon.pixmap(c.asked);
+        EXPECT_EQ(pixmap.size(), c.given) << c.asked.width();
+        EXPECT_EQ(pixmap.toImage().pixelColor(0, 0), c.colour) << c.asked.width();
     }
 }
 
