@@ -104,6 +104,6 @@ awk -v at="$app_t" -v bt="$bare_t" -v ak="$app_k" -v bk="$bare_k" -v d="$debounc
   printf "runs: %d each\n", n
   printf "bare form:  first paint  median %7.1f ms   peak RSS median %6.1f MiB\n", bt, bk / 1024
   printf "app:        login page   median %7.1f ms   peak RSS median %6.1f MiB\n", at, ak / 1024
-  printf "time ratio  app / (bare + %d ms debounce): %.2f\n", d, at / (bt + d)
-  printf "RSS ratio   app / bare: %.2f (goal: at most 1.30)\n", ak / bk
+  printf "time ratio  app / (bare + %d ms debounce): %.2f (goal: at most 1.05)\n", d, at / (bt + d)
+  printf "RSS ratio   app / bare: %.2f (goal: at most 1.20)\n", ak / bk
 }'
