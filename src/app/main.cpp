@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <cstdio>
+#include <malloc.h>
 
 using namespace corvane;
 using namespace std::chrono_literals;
@@ -83,6 +84,9 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(answer->text), stdout);
         return 0;
     }
+    // One allocator arena: the other threads (D-Bus's, host look-ups) allocate little, and an arena of
+    // their own would keep pages of it resident.
+    mallopt(M_ARENA_MAX, 1);
     // Before the application object, so that Qt's warnings while it starts have the one format too.
     logging::attachConsole();
     logging::routeQtMessages();
