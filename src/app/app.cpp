@@ -1,13 +1,13 @@
 #include "app/app.h"
 
 #include "app/app_routes.h"
+#include "app/app_window.h"
 #include "app/connection_banner.h"
 #include "app/session_guard.h"
 #include "platform/overloaded.h"
 
 #include <QSettings>
 #include <QShortcut>
-#include <QVBoxLayout>
 
 namespace corvane {
 
@@ -78,16 +78,13 @@ QWidget& App::window() {
         _sessionGuard = std::make_unique<SessionGuard>(guardSettings, authenticationBloc(), appRouter, _signOutNotices);
         _connectionBanner =
             std::make_unique<ConnectionBanner>(_reachability, appRouter, authenticationBloc(), _limits.retryUnanswered);
-        _window = std::make_unique<QWidget>();
+        _window = std::make_unique<AppWindow>(appRouter.view());
         _window->setObjectName(QStringLiteral("mainWindow"));
         _window->setWindowTitle(QStringLiteral("Corvane"));
         _window->setMinimumSize(800, 600);
         const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("corvane"), _storageService);
         if (!_window->restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray()))
             _window->resize(1024, 720);
-        auto* layout = new QVBoxLayout(_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(appRouter.view());
         // Quits from anywhere, a dialog included, the way closing the window does; the window owns it.
         new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), _window.get(), _window.get(), &QWidget::close, Qt::ApplicationShortcut);
         appRouter.start();

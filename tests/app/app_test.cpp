@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAccessible>
 #include <QWidget>
 #include <QPushButton>
 #include <QTest>
@@ -61,6 +62,15 @@ TEST_F(AppFixture, TheWindowComesBackWhereItWasLeft) {
     app().show();
     EXPECT_EQ(app().window().geometry(), left);
     EXPECT_TRUE(reaches(QStringLiteral("/login")));
+}
+
+// A screen reader names the application's window by its title, as a window.
+TEST_F(AppFixture, TheWindowIsReadAsAWindowNamedByItsTitle) {
+    app().show();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&app().window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Corvane"));
 }
 
 TEST_F(AppFixture, WithoutTokensTheSplashPageLeadsToLogin) {
