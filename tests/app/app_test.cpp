@@ -71,6 +71,8 @@ TEST_F(AppFixture, TheWindowIsReadAsAWindowNamedByItsTitle) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Corvane"));
+    // The look-up of stored tokens ends before the application does.
+    EXPECT_TRUE(reaches(QStringLiteral("/login")));
 }
 
 TEST_F(AppFixture, WithoutTokensTheSplashPageLeadsToLogin) {
