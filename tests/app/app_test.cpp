@@ -54,7 +54,7 @@ public:
 TEST_F(AppFixture, TheWindowComesBackWhereItWasLeft) {
     app().show();
     EXPECT_EQ(app().window().size(), QSize(1024, 720)) << "the first start";
-    // Settled first: an application taken down while it still reads the keychain is another test.
+    // Settled first: the look-up of stored tokens ends before the application is taken down.
     ASSERT_TRUE(reaches(QStringLiteral("/login")));
     app().window().setGeometry(40, 50, 900, 650);
     const QRect left = app().window().geometry();
