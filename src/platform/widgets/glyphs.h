@@ -25,8 +25,9 @@ inline constexpr Glyph internetExplorer{GlyphStyle::brands, 0xf26b};
 inline constexpr Glyph opera{GlyphStyle::brands, 0xf26a};
 inline constexpr Glyph safari{GlyphStyle::brands, 0xf267};
 
-inline constexpr std::array all{menu,     showPassword, hidePassword, settings, signOut,          edit,
-                                refresh,  remove,       computer,     brave,    chrome,           edge,
-                                firefox,  internetExplorer, opera,    safari};
+inline constexpr std::array all{
+    menu, showPassword, hidePassword, settings, signOut, edit, refresh, remove, computer,
+    brave, chrome, edge, firefox, internetExplorer, opera, safari,
+};
 
 } // namespace corvane::glyphs
