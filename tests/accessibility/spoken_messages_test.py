@@ -23,11 +23,15 @@ EXPECTED = [
 
 def main():
     heard = []
+    program = os.path.basename(sys.argv[1])
 
     def on_showing(event):
         if not event.detail1:
             return
         try:
+            # Other programs on the bus (the other accessibility tests) speak too.
+            if event.host_application is None or event.host_application.name != program:
+                return
             role = event.source.getRoleName()
             name = event.source.name
         except Exception as error:  # the object may be gone already
@@ -40,12 +44,11 @@ def main():
     pyatspi.Registry.registerEventListener(lambda event: None, "object:property-change:accessible-name")
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     demo = subprocess.Popen([sys.argv[1]], env=env, stdin=subprocess.PIPE)
-    name = os.path.basename(sys.argv[1])
     started = False
 
     def on_the_bus():
         desktop = pyatspi.Registry.getDesktop(0)
-        return any(app is not None and app.name == name and app.childCount > 0 for app in desktop)
+        return any(app is not None and app.name == program and app.childCount > 0 for app in desktop)
 
     def tick():
         nonlocal started
