@@ -1,6 +1,7 @@
 #include "platform/widgets/form_page.h"
 
 #include "platform/widgets/scaffold.h"
+#include "platform/widgets/scroll_area_access.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@ NoticeBar* noticeBarOf(QWidget* page, bool make) {
 }
 
 void FormPage::setForm(QWidget* form, int width, Placement placement) {
+    readScrollAreasWithinTheirChildren();
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
