@@ -45,7 +45,8 @@ options=()
 if [ -n "${CORVANE_SANITIZE:-}" ]; then
   build=build-sanitize
   sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-  options=("-DCMAKE_CXX_FLAGS=$sanitizers" "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers" -DCORVANE_TEST_TIMEOUT=600)
+  options=("-DCMAKE_CXX_FLAGS=$sanitizers" "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers" -DCORVANE_TEST_TIMEOUT=600
+           -DCORVANE_WINDOW_READING_ROUNDS=30)
 fi
 # Ninja for a new build folder: it starts a test's compiles before the libraries it links are linked.
 [ -f "$build/CMakeCache.txt" ] || options+=(-G Ninja)
