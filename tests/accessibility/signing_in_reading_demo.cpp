@@ -118,7 +118,9 @@ private:
     void openSettings() {
         auto* userId = shown<QLabel>(_app, DashboardPage::userIdKey);
         auto* gear = shown<QToolButton>(_app, SignedInPage::settingsButtonKey);
-        if (!userId || !gear || userId->text().isEmpty())
+        // Until the sign-in has settled, every page asked for leads to the dashboard.
+        const bool settled = std::holds_alternative<authentication_state::Authenticated>(_app.authenticationBloc()->state());
+        if (!userId || !gear || userId->text().isEmpty() || !settled)
             return;
         gear->click();
         moveTo(Phase::signingOut);
