@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libspdlog-dev nlohmann-json3-dev libsimdjson-dev
   libgtest-dev libgmock-dev
-  libcpp-httplib-dev libsodium-dev libsqlite3-dev libssl-dev zlib1g-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libsqlite3-dev libssl-dev zlib1g-dev
   dbus dbus-x11 gnome-keyring libsecret-tools openssl
   xvfb xauth fonts-dejavu-core ca-certificates at-spi2-core python3-pyatspi
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n

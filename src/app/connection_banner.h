@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/logging.h"
-#include "platform/service_reachability.h"
+#include "platform/net/service_reachability.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
 
 #include <QObject>

@@ -9,7 +9,7 @@
 #include "platform/widgets/png_icon.h"
 #include "platform/logging.h"
 #include "platform/secure_storage.h"
-#include "platform/system_proxy.h"
+#include "platform/net/system_proxy.h"
 #include "platform/update_checker.h"
 #include "platform/widgets/theme.h"
 #include "platform/widgets/update_dialog.h"

@@ -4,11 +4,11 @@
 #include "backend_api/json.h"
 #include "backend_api/request_interceptor.h"
 #include "backend_api/response.h"
-#include "platform/bounded_http.h"
+#include "platform/net/bounded_network_access.h"
 #include "platform/json_nesting.h"
 #include "platform/logging.h"
-#include "platform/service_reachability.h"
-#include "platform/transfer_limits.h"
+#include "platform/net/service_reachability.h"
+#include "platform/net/transfer_limits.h"
 
 #include <QPointer>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "platform/delete_later.h"
 #include "platform/reply_finished.h"
-#include "platform/reply_limits.h"
+#include "platform/net/reply_limits.h"
 
 #include <QNetworkReply>
 #include <QXmlStreamReader>

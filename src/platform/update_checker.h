@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/bounded_http.h"
+#include "platform/net/bounded_network_access.h"
 #include "platform/exception.h"
 #include "platform/logging.h"
-#include "platform/transfer_limits.h"
+#include "platform/net/transfer_limits.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,5 +1,5 @@
 #include "pipeline_fixture.h"
-#include "platform/system_proxy.h"
+#include "platform/net/system_proxy.h"
 
 #include <QNetworkProxy>
 

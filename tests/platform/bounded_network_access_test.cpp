@@ -1,4 +1,4 @@
-#include "platform/bounded_http.h"
+#include "platform/net/bounded_network_access.h"
 #include "support/scripted_http_server.h"
 #include "support/wait.h"
 
@@ -67,7 +67,7 @@ QNetworkReply* finished(QNetworkReply* reply) {
 
 // The peer's certificate is checked as the request's configuration says: trusted, the answer is read;
 // unknown, nothing of the request is sent.
-TEST(BoundedHttp, SpeaksTlsAndSendsNothingToAnUntrustedPeer) {
+TEST(BoundedNetworkAccess, SpeaksTlsAndSendsNothingToAnUntrustedPeer) {
     if (!QSslSocket::supportsSsl())
         GTEST_SKIP() << "no TLS backend";
     TlsServer server;
@@ -95,7 +95,7 @@ TEST(BoundedHttp, SpeaksTlsAndSendsNothingToAnUntrustedPeer) {
 
 // A redirect the request lets the reply follow keeps the credentials at their origin: the next
 // address, on another port, is asked without them.
-TEST(BoundedHttp, AFollowedRedirectToAnotherOriginCarriesNoCredentials) {
+TEST(BoundedNetworkAccess, AFollowedRedirectToAnotherOriginCarriesNoCredentials) {
     ScriptedHttpServer elsewhere;
     elsewhere.on("GET", QStringLiteral("/landing"), CannedResponse::json(200, "{}"));
     ScriptedHttpServer origin;

@@ -1,4 +1,4 @@
-#include "platform/service_reachability.h"
+#include "platform/net/service_reachability.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "platform/system_proxy.h"
+#include "platform/net/system_proxy.h"
 
 #include <QHostAddress>
 

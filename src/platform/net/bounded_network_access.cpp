@@ -1,0 +1,600 @@
+#include "platform/net/bounded_network_access.h"
+
+#include "platform/net/curl_multi.h"
+
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QSysInfo>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace corvane {
+namespace {
+
+// Far above what a service answers, far below what would cost memory or time.
+constexpr qsizetype maxHeadBytes = 64 * 1024;
+constexpr int maxHeaderLines = 128;
+constexpr int maxInterimAnswers = 8;
+
+// The answer cannot be read on: the reply fails with this error.
+struct BrokenAnswer {
+    QNetworkReply::NetworkError code;
+    QString message;
+};
+
+BrokenAnswer protocolFailure(const QString& message) { return {QNetworkReply::ProtocolFailure, message}; }
+
+// A listener deleted the reply while it was told something: nothing of it may be touched any more.
+struct ReplyGone {};
+
+// As Qt's own replies name an error status.
+QNetworkReply::NetworkError errorOfStatus(int status) {
+    switch (status) {
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        return status > 500 ? QNetworkReply::UnknownServerError : QNetworkReply::UnknownContentError;
+    }
+}
+
+// As Qt's own replies name a failure of the network, the proxy or the peer's certificate.
+QNetworkReply::NetworkError errorOfTransfer(CURLcode result) {
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QNetworkReply::HostNotFoundError;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QNetworkReply::ProxyNotFoundError;
+    case CURLE_COULDNT_CONNECT:
+        return QNetworkReply::ConnectionRefusedError;
+    case CURLE_PROXY:
+        return QNetworkReply::ProxyConnectionRefusedError;
+    case CURLE_OPERATION_TIMEDOUT:
+        return QNetworkReply::TimeoutError;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return QNetworkReply::RemoteHostClosedError;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return QNetworkReply::SslHandshakeFailedError;
+    case CURLE_BAD_CONTENT_ENCODING:
+        return QNetworkReply::UnknownContentError;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_OUT_OF_MEMORY:
+        return QNetworkReply::ProtocolFailure;
+    default:
+        return QNetworkReply::UnknownNetworkError;
+    }
+}
+
+// Scheme, host and port: what a redirect may leave, and credentials with it.
+QUrl originOf(const QUrl& url) {
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+}
+
+QByteArray methodOf(QNetworkAccessManager::Operation operation, const QNetworkRequest& request) {
+    switch (operation) {
+    case QNetworkAccessManager::HeadOperation:
+        return "HEAD";
+    case QNetworkAccessManager::GetOperation:
+        return "GET";
+    case QNetworkAccessManager::PutOperation:
+        return "PUT";
+    case QNetworkAccessManager::PostOperation:
+        return "POST";
+    case QNetworkAccessManager::DeleteOperation:
+        return "DELETE";
+    default:
+        return request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
+    }
+}
+
+const QByteArray& userAgent() {
+    static const QByteArray agent = "Corvane/" CORVANE_VERSION " (" + QSysInfo::prettyProductName().toUtf8() + ')';
+    return agent;
+}
+
+// The certificates the request trusts, as PEM, when they are not the system's, which curl reads itself.
+QByteArray trustedUnlessSystems(const QNetworkRequest& request) {
+    const QSslConfiguration configuration = request.sslConfiguration();
+    if (configuration == QSslConfiguration::defaultConfiguration())
+        return {};
+    QByteArray pem;
+    for (const QSslCertificate& certificate : configuration.caCertificates())
+        pem += certificate.toPem();
+    return pem;
+}
+
+// One request on the process's multi handle, its answer told as it arrives.
+class CurlReply final : public QNetworkReply, public CurlTransfer {
+public:
+    CurlReply(QNetworkAccessManager::Operation operation, const QNetworkRequest& request, QByteArray method,
+              QByteArray body, QObject* parent)
+        : QNetworkReply(parent), _method(std::move(method)), _requestBody(std::move(body)) {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(operation);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        _idle.setSingleShot(true);
+        if (request.transferTimeout() > 0) {
+            _idle.setInterval(request.transferTimeout());
+            connect(&_idle, &QTimer::timeout, this, [this] { entered([this] { fail(OperationCanceledError, QStringLiteral("Operation canceled")); }); });
+            _idle.start();
+        }
+        connect(this, &QNetworkReply::redirectAllowed, this, [this] { entered([this] { followRedirect(); }); });
+        // From the event loop, as Qt's replies start: whoever sent it connects to it first.
+        QMetaObject::invokeMethod(this, [this] { entered([this] { startTransfer(); }); }, Qt::QueuedConnection);
+    }
+
+    ~CurlReply() override {
+        *_gone = true;
+        stopTransfer();
+    }
+
+    void abort() override {
+        entered([this] { fail(OperationCanceledError, QStringLiteral("Operation canceled")); });
+    }
+
+    void close() override {
+        const std::shared_ptr<bool> gone = _gone;
+        abort();
+        if (!*gone)
+            QNetworkReply::close();
+    }
+
+    qint64 bytesAvailable() const override { return _body.size() - _readFrom + QNetworkReply::bytesAvailable(); }
+    bool isSequential() const override { return true; }
+
+    void deliver() override {
+        entered([this] { tellWhatArrived(); });
+    }
+
+    void ended(CURLcode result) override {
+        entered([this, result] { transferEnded(result); });
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 count = std::min<qint64>(maxSize, _body.size() - _readFrom);
+        if (count == 0)
+            return _ended ? -1 : 0;
+        std::memcpy(data, _body.constData() + _readFrom, count);
+        _readFrom += count;
+        if (_readFrom == _body.size()) {
+            _body.clear();
+            _readFrom = 0;
+        }
+        return count;
+    }
+
+private:
+    // Every way in, from the event loop or a caller: a broken answer fails the reply, and once a
+    // listener has deleted the reply nothing more is done.
+    template <typename Work>
+    void entered(Work&& work) {
+        try {
+            try {
+                work();
+            } catch (const BrokenAnswer& broken) {
+                fail(broken.code, broken.message);
+            }
+        } catch (const ReplyGone&) {
+        }
+    }
+
+    // Listeners run inside: one may delete the reply, which then leaves by ReplyGone.
+    template <typename Emit>
+    void tell(Emit&& emitSignal) {
+        const std::shared_ptr<bool> gone = _gone;
+        emitSignal();
+        if (*gone)
+            throw ReplyGone{};
+    }
+
+    void startTransfer() {
+        if (_ended)
+            return;
+        _easy = curl_easy_init();
+        if (!_easy)
+            throw BrokenAnswer{UnknownNetworkError, QStringLiteral("Cannot start a transfer")};
+        _error[0] = '\0';
+        _status = 0;
+        _reason.clear();
+        _headers.clear();
+        _headComplete = false;
+        _interim = 0;
+        configure();
+        _multi = &CurlMulti::instance();
+        _multi->add(_easy, this);
+    }
+
+    void configure() {
+        const QUrl target = url();
+        curl_easy_setopt(_easy, CURLOPT_URL, target.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment).toEncoded().constData());
+        curl_easy_setopt(_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(_easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(_easy, CURLOPT_ERRORBUFFER, _error);
+        curl_easy_setopt(_easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
+        curl_easy_setopt(_easy, CURLOPT_HEADERFUNCTION, &CurlReply::onHeader);
+        curl_easy_setopt(_easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(_easy, CURLOPT_WRITEFUNCTION, &CurlReply::onBody);
+        curl_easy_setopt(_easy, CURLOPT_WRITEDATA, this);
+        configureMethod();
+        configureHeaders();
+        configureProxy();
+        if (const QByteArray trusted = trustedUnlessSystems(request()); !trusted.isEmpty()) {
+            curl_blob blob{const_cast<char*>(trusted.constData()), size_t(trusted.size()), CURL_BLOB_COPY};
+            curl_easy_setopt(_easy, CURLOPT_CAINFO_BLOB, &blob);
+        }
+    }
+
+    void configureMethod() {
+        if (_method == "HEAD") {
+            curl_easy_setopt(_easy, CURLOPT_NOBODY, 1L);
+            return;
+        }
+        if (!_requestBody.isEmpty() || _method == "POST" || _method == "PUT" || _method == "PATCH") {
+            curl_easy_setopt(_easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(_requestBody.size()));
+            curl_easy_setopt(_easy, CURLOPT_POSTFIELDS, _requestBody.constData());
+        }
+        if (_method != "GET" && _method != "POST")
+            curl_easy_setopt(_easy, CURLOPT_CUSTOMREQUEST, _method.constData());
+    }
+
+    // The request's own headers and nothing curl would add of its own accord, but the encodings it
+    // unpacks and who asks.
+    void configureHeaders() {
+        QByteArray encodings = "gzip, deflate";
+        for (const QByteArray& name : request().rawHeaderList()) {
+            if (_crossedOrigin && name.compare("Authorization", Qt::CaseInsensitive) == 0)
+                continue;
+            if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0) {
+                encodings = request().rawHeader(name);
+                continue;
+            }
+            _headerList = curl_slist_append(_headerList, (name + ": " + request().rawHeader(name)).constData());
+        }
+        for (const char* unasked : {"Accept", "Content-Type", "Expect"})
+            if (!request().hasRawHeader(unasked))
+                _headerList = curl_slist_append(_headerList, (QByteArray(unasked) + ':').constData());
+        curl_easy_setopt(_easy, CURLOPT_HTTPHEADER, _headerList);
+        curl_easy_setopt(_easy, CURLOPT_ACCEPT_ENCODING, encodings.constData());
+        if (!request().hasRawHeader("User-Agent"))
+            curl_easy_setopt(_easy, CURLOPT_USERAGENT, userAgent().constData());
+    }
+
+    // The proxy the application's factory names; never one curl would find in the environment itself.
+    void configureProxy() {
+        const QUrl target = url();
+        const bool secure = target.scheme() == u"https";
+        const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(target)).value(0);
+        QByteArray address;
+        // A plain request goes to an HTTP proxy whole; any other through a tunnel, or directly.
+        if (proxy.type() == QNetworkProxy::HttpProxy || (!secure && proxy.type() == QNetworkProxy::HttpCachingProxy))
+            address = "http://";
+        else if (proxy.type() == QNetworkProxy::Socks5Proxy)
+            address = "socks5h://";
+        if (!address.isEmpty()) {
+            address += QUrl::toAce(proxy.hostName()) + ':' + QByteArray::number(proxy.port());
+            curl_easy_setopt(_easy, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+            if (!proxy.user().isEmpty()) {
+                _proxyUser = proxy.user().toUtf8();
+                _proxyPassword = proxy.password().toUtf8();
+                curl_easy_setopt(_easy, CURLOPT_PROXYUSERNAME, _proxyUser.constData());
+                curl_easy_setopt(_easy, CURLOPT_PROXYPASSWORD, _proxyPassword.constData());
+            }
+        }
+        curl_easy_setopt(_easy, CURLOPT_PROXY, address.constData());
+        curl_easy_setopt(_easy, CURLOPT_NOPROXY, "");
+        // The proxy's answer to a tunnel is the proxy's, not the service's.
+        curl_easy_setopt(_easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    }
+
+    static size_t onHeader(char* data, size_t, size_t count, void* self) {
+        return static_cast<CurlReply*>(self)->takeHeadLine(QByteArray::fromRawData(data, qsizetype(count)));
+    }
+
+    static size_t onBody(char* data, size_t, size_t count, void* self) {
+        return static_cast<CurlReply*>(self)->takeBody(data, qsizetype(count));
+    }
+
+    // From curl's callbacks: kept, counted and checked, told once curl returns. Answers how much was
+    // taken; less stops the transfer.
+    size_t takeHeadLine(QByteArray line) {
+        const size_t taken = size_t(line.size());
+        progressed();
+        _headBytes += line.size();
+        if (_headBytes > maxHeadBytes || ++_headerLines > maxHeaderLines)
+            return refuse(protocolFailure(QStringLiteral("The answer's head is larger than %1 bytes or %2 lines").arg(maxHeadBytes).arg(maxHeaderLines)));
+        line = line.trimmed();
+        if (line.startsWith("HTTP/"))
+            return readStatusLine(line) ? taken : 0;
+        if (_headComplete)
+            return taken;
+        if (line.isEmpty())
+            return headEnded() ? taken : 0;
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return refuse(protocolFailure(QStringLiteral("The answer has a malformed header line")));
+        _headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        return taken;
+    }
+
+    bool readStatusLine(const QByteArray& line) {
+        const QList<QByteArray> parts = line.split(' ');
+        bool valid = parts.size() >= 2 && parts[1].size() == 3;
+        const int status = valid ? parts[1].toInt(&valid) : 0;
+        if (!valid) {
+            refuse(protocolFailure(QStringLiteral("The answer has no valid status line")));
+            return false;
+        }
+        _status = status;
+        _reason = parts.size() > 2 ? line.mid(parts[0].size() + parts[1].size() + 2) : QByteArray();
+        _headers.clear();
+        _headBytes = line.size();
+        _headerLines = 0;
+        _headComplete = false;
+        return true;
+    }
+
+    bool headEnded() {
+        if (_status < 200) {
+            if (_status == 101 || ++_interim > maxInterimAnswers) {
+                refuse(protocolFailure(QStringLiteral("The answer switches protocols or sends more than %1 interim answers").arg(maxInterimAnswers)));
+                return false;
+            }
+            return true;
+        }
+        _headComplete = true;
+        _headPending = true;
+        _multi->touched(_easy);
+        return true;
+    }
+
+    size_t takeBody(const char* data, qsizetype count) {
+        if (_broken || _redirecting)
+            return 0;
+        progressed();
+        _body.append(data, count);
+        _taken += count;
+        _bodyPending = true;
+        _multi->touched(_easy);
+        return size_t(count);
+    }
+
+    size_t refuse(BrokenAnswer broken) {
+        _broken = std::make_unique<BrokenAnswer>(std::move(broken));
+        return 0;
+    }
+
+    void progressed() {
+        if (_idle.interval() > 0 && !_ended)
+            _idle.start();
+    }
+
+    void tellWhatArrived() {
+        if (_ended)
+            return;
+        if (std::exchange(_headPending, false)) {
+            publishHead();
+            if (_ended || redirects())
+                return;
+        }
+        if (std::exchange(_bodyPending, false)) {
+            tell([this] { Q_EMIT readyRead(); });
+            if (!_ended)
+                tell([this] { Q_EMIT downloadProgress(_taken, -1); });
+        }
+    }
+
+    QByteArray header(const QByteArray& name) const {
+        QByteArray value;
+        for (const auto& [key, text] : _headers)
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
+                value = value.isEmpty() ? text : value + ", " + text;
+        return value;
+    }
+
+    void publishHead() {
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, _status);
+        setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, QString::fromLatin1(_reason));
+        const QByteArray encoding = header("Content-Encoding").trimmed().toLower();
+        const bool unpacked = !encoding.isEmpty() && encoding != "identity";
+        for (const auto& [name, value] : _headers) {
+            // The length told is the packed one: what counts is what it unpacks to.
+            if (unpacked && name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                continue;
+            setRawHeader(name, header(name));
+        }
+        tell([this] { Q_EMIT metaDataChanged(); });
+    }
+
+    // A redirect the request's policy lets this reply follow: asked of the sender when the policy says
+    // so, never followed to a less safe scheme otherwise, and at most as often as the request allows.
+    bool redirects() {
+        const auto policy = request().attribute(QNetworkRequest::RedirectPolicyAttribute,
+                                                QNetworkRequest::NoLessSafeRedirectPolicy).toInt();
+        const QByteArray location = header("Location");
+        const bool redirect = _status == 301 || _status == 302 || _status == 303 || _status == 307 || _status == 308;
+        if (!redirect || location.isEmpty() || policy == QNetworkRequest::ManualRedirectPolicy)
+            return false;
+        _redirectTarget = url().resolved(QUrl::fromEncoded(location));
+        _redirecting = true;
+        stopTransfer();
+        if (++_redirects > request().maximumRedirectsAllowed()) {
+            fail(TooManyRedirectsError, QStringLiteral("Too many redirects"));
+            return true;
+        }
+        if (policy == QNetworkRequest::UserVerifiedRedirectPolicy) {
+            tell([this] { Q_EMIT redirected(_redirectTarget); });
+            return true;
+        }
+        const bool lessSafe = url().scheme() == u"https" && _redirectTarget.scheme() != u"https";
+        if (lessSafe || (policy == QNetworkRequest::SameOriginRedirectPolicy && originOf(_redirectTarget) != originOf(url()))) {
+            fail(InsecureRedirectError, QStringLiteral("Insecure redirect"));
+            return true;
+        }
+        tell([this] { Q_EMIT redirected(_redirectTarget); });
+        followRedirect();
+        return true;
+    }
+
+    void followRedirect() {
+        if (_ended || _redirectTarget.isEmpty())
+            return;
+        _crossedOrigin = _crossedOrigin || originOf(_redirectTarget) != originOf(url());
+        if (_status == 303 || ((_status == 301 || _status == 302) && _method == "POST")) {
+            _method = "GET";
+            _requestBody.clear();
+        }
+        setUrl(std::exchange(_redirectTarget, QUrl()));
+        _redirecting = false;
+        _body.clear();
+        _readFrom = 0;
+        _bodyPending = false;
+        progressed();
+        startTransfer();
+    }
+
+    void transferEnded(CURLcode result) {
+        cleanUpTransfer();
+        if (_ended || _redirecting)
+            return;
+        if (_broken)
+            throw BrokenAnswer(*_broken);
+        if (result != CURLE_OK)
+            throw BrokenAnswer{errorOfTransfer(result), describe(result)};
+        if (_status >= 400) {
+            fail(errorOfStatus(_status),
+                 QStringLiteral("Error transferring %1 - server replied: %2").arg(url().toString(), QString::fromLatin1(_reason)));
+            return;
+        }
+        succeed();
+    }
+
+    QString describe(CURLcode result) const {
+        switch (errorOfTransfer(result)) {
+        case HostNotFoundError:
+            return QStringLiteral("Host %1 not found").arg(url().host());
+        case RemoteHostClosedError:
+            return QStringLiteral("Connection closed");
+        case UnknownContentError:
+            return QStringLiteral("Decompression failed: ") + QString::fromUtf8(_error);
+        default:
+            return QString::fromUtf8(_error[0] ? _error : curl_easy_strerror(result));
+        }
+    }
+
+    void fail(NetworkError code, const QString& message) {
+        if (_ended)
+            return;
+        setError(code, message);
+        end();
+        tell([this, code] { Q_EMIT errorOccurred(code); });
+        emitFinished();
+    }
+
+    void succeed() {
+        end();
+        emitFinished();
+    }
+
+    void end() {
+        _ended = true;
+        _idle.stop();
+        stopTransfer();
+        setFinished(true);
+    }
+
+    void emitFinished() {
+        tell([this] { Q_EMIT readChannelFinished(); });
+        tell([this] { Q_EMIT finished(); });
+    }
+
+    // Nothing more is read: a failed or finished answer costs nothing further.
+    void stopTransfer() {
+        if (_easy && _multi)
+            _multi->remove(_easy);
+        cleanUpTransfer();
+    }
+
+    void cleanUpTransfer() {
+        if (_easy)
+            curl_easy_cleanup(std::exchange(_easy, nullptr));
+        curl_slist_free_all(std::exchange(_headerList, nullptr));
+    }
+
+    QByteArray _method;
+    QByteArray _requestBody;
+    QPointer<CurlMulti> _multi;
+    CURL* _easy = nullptr;
+    curl_slist* _headerList = nullptr;
+    char _error[CURL_ERROR_SIZE] = {};
+    QByteArray _proxyUser;
+    QByteArray _proxyPassword;
+    QTimer _idle;
+    int _status = 0;
+    QByteArray _reason;
+    int _interim = 0;
+    QList<QPair<QByteArray, QByteArray>> _headers;
+    qsizetype _headBytes = 0;
+    int _headerLines = 0;
+    bool _headComplete = false;
+    bool _headPending = false;
+    bool _bodyPending = false;
+    std::unique_ptr<BrokenAnswer> _broken;
+    QByteArray _body;
+    qsizetype _readFrom = 0;
+    qint64 _taken = 0;
+    bool _ended = false;
+    std::shared_ptr<bool> _gone = std::make_shared<bool>(false);
+    QUrl _redirectTarget;
+    bool _redirecting = false;
+    int _redirects = 0;
+    bool _crossedOrigin = false;
+};
+
+} // namespace
+
+QNetworkReply* BoundedNetworkAccess::createRequest(Operation operation, const QNetworkRequest& request, QIODevice* outgoingData) {
+    const QString scheme = request.url().scheme();
+    if (scheme != u"http" && scheme != u"https")
+        return QNetworkAccessManager::createRequest(operation, request, outgoingData);
+    return new CurlReply(operation, request, methodOf(operation, request), outgoingData ? outgoingData->readAll() : QByteArray(), this);
+}
+
+} // namespace corvane

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+
+namespace corvane {
+
+// A network access manager whose HTTP and HTTPS replies are libcurl's, on the process's one multi
+// handle, and keep limits Qt's own do not keep:
+// - an answer of any status tells its head and its body as they arrive (Qt holds back the body of a
+//   401 or 407, without bound, until it has ended), so a cap on the body holds for every status;
+// - a reply that fails, ends or is aborted stops its transfer at once: nothing more is read;
+// - the head and interim (1xx) answers are bounded; past a bound the reply fails as a protocol failure.
+// Connections and TLS sessions are reused, HTTP/2 is spoken where the server offers it, bodies packed
+// with gzip or deflate are unpacked as they arrive, only http and https are spoken, and the peer's
+// certificate is checked against the request's trusted certificates. Other schemes are Qt's.
+class BoundedNetworkAccess : public QNetworkAccessManager {
+    Q_OBJECT
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* outgoingData) override;
+};
+
+} // namespace corvane
