@@ -17,7 +17,11 @@ protected:
                 _saved.emplace_back(name, qgetenv(name));
             qunsetenv(name);
         }
-        qputenv("http_proxy", proxy.baseUrl().toString().toUtf8());
+        useProxy(proxy.baseUrl());
+    }
+
+    void useProxy(const QUrl& address) {
+        qputenv("http_proxy", address.toString().toUtf8());
         SystemProxyFactory::install();
     }
 
@@ -70,6 +74,33 @@ TEST_F(SystemProxy, EveryServiceRequestFollowsIt) {
     wait(userApi.userProfileGet());
     EXPECT_EQ(proxy.requests().size(), 1) << "the local server is reached directly";
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+// A proxy that asks for a login gets the one its setting names, and a proxy's request for a login is
+// the proxy's failure, never the service's answer.
+TEST_F(SystemProxy, AProxyThatAsksForALoginGetsTheOneItsSettingNames) {
+    const QString target = QStringLiteral("http://auth.example.test/user/profile");
+    CannedResponse asking = CannedResponse::text(407, "who are you");
+    asking.headers.append({QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"clinic\"")});
+    ServiceClient remote = makeClient(QStringLiteral("http://auth.example.test"));
+    UserApi remoteApi = UserApi::create(remote);
+    storedAccessToken = QStringLiteral("tok");
+
+    proxy.on("GET", target, asking);
+    EXPECT_THROW(wait(remoteApi.userProfileGet()), ClientException);
+    ASSERT_EQ(proxy.requests().size(), 1);
+    EXPECT_FALSE(proxy.requests()[0].hasHeader("proxy-authorization"));
+
+    QUrl withLogin = proxy.baseUrl();
+    withLogin.setUserName(QStringLiteral("vet"));
+    withLogin.setPassword(QStringLiteral("s3cret"));
+    useProxy(withLogin);
+    proxy.on("GET", target, QList<CannedResponse>{asking, CannedResponse::json(200, R"({"id":"via-proxy","email":"e@x.org"})")});
+    EXPECT_EQ(wait(remoteApi.userProfileGet()).body->id, std::optional<QString>(QStringLiteral("via-proxy")));
+    const QList<RecordedRequest> asked = proxy.requestsTo(target);
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked.last().header("proxy-authorization"), "Basic " + QByteArray("vet:s3cret").toBase64());
+    EXPECT_EQ(asked.last().header("authorization"), QByteArray("Bearer tok"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/net/answer_head.h"
 #include "platform/net/bounded_network_access.h"
 #include "support/scripted_http_server.h"
 #include "support/wait.h"
@@ -111,4 +112,59 @@ TEST(BoundedNetworkAccess, AFollowedRedirectToAnotherOriginCarriesNoCredentials)
     EXPECT_EQ(origin.requests()[0].header("authorization"), QByteArray("Bearer secret"));
     ASSERT_EQ(elsewhere.requests().size(), 1);
     EXPECT_FALSE(elsewhere.requests()[0].hasHeader("authorization"));
+}
+
+// A head as the transport hands it over, line by line: what it reads, and where it stops reading.
+TEST(AnswerHeads, ReadTheFinalAnswerAndRefuseWhatIsUnboundedOrMalformed) {
+    const QByteArray manyLines = QByteArray("HTTP/1.1 200 OK\r\n") + QByteArray("X-A: b\r\n").repeated(AnswerHead::maxHeaderLines + 1);
+    const QByteArray longLine = "HTTP/1.1 200 OK\r\nX-A: " + QByteArray(AnswerHead::maxHeadBytes, 'a') + "\r\n";
+    const struct {
+        const char* name;
+        QByteArray lines;
+        AnswerHead::Step last;
+        int status;
+    } cases[] = {
+        {"an answer", "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Bearer\r\n\r\n", AnswerHead::Step::complete, 401},
+        {"HTTP/2, without a reason", "HTTP/2 200\r\ncontent-type: application/json\r\n\r\n", AnswerHead::Step::complete, 200},
+        {"after interim answers", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\n\r\nHTTP/1.1 204 No Content\r\n\r\n",
+         AnswerHead::Step::complete, 204},
+        {"a proxy's request for a login, then the answer",
+         "HTTP/1.1 407 Proxy Authentication Required\r\n\r\nHTTP/1.1 200 OK\r\n\r\n", AnswerHead::Step::complete, 200},
+        {"trailers after the body", "HTTP/1.1 200 OK\r\n\r\nX-Checksum: 1\r\n", AnswerHead::Step::goOn, 200},
+        {"too many interim answers", QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(AnswerHead::maxInterimAnswers + 1),
+         AnswerHead::Step::refused, 100},
+        {"a switch of protocols", "HTTP/1.1 101 Switching Protocols\r\n\r\n", AnswerHead::Step::refused, 101},
+        {"too many header lines", manyLines, AnswerHead::Step::refused, 200},
+        {"a head past its size", longLine, AnswerHead::Step::refused, 200},
+        {"a status of two digits", "HTTP/1.1 20 OK\r\n", AnswerHead::Step::refused, 0},
+        {"a header line without a name", "HTTP/1.1 200 OK\r\n: value\r\n", AnswerHead::Step::refused, 200},
+        {"a folded header line", "HTTP/1.1 200 OK\r\nX-A: b\r\n c\r\n", AnswerHead::Step::refused, 200},
+        {"a header before any status", "Content-Length: 2\r\n", AnswerHead::Step::refused, 0},
+    };
+    for (const auto& c : cases) {
+        AnswerHead head;
+        AnswerHead::Step last = AnswerHead::Step::goOn;
+        for (const QByteArray& line : c.lines.split('\n'))
+            if (!line.isEmpty())
+                last = head.take(line + '\n');
+        EXPECT_EQ(last, c.last) << c.name << ": " << head.refusal().toStdString();
+        EXPECT_EQ(head.status(), c.status) << c.name;
+        EXPECT_EQ(head.take("HTTP/1.1 200 OK\r\n") == AnswerHead::Step::refused, c.last == AnswerHead::Step::refused)
+            << c.name << ": a refusal is final";
+    }
+    AnswerHead joined;
+    for (const char* line : {"HTTP/1.1 200 OK\r\n", "Cache-Control: no-store\r\n", "cache-control: private\r\n", "\r\n"})
+        joined.take(line);
+    EXPECT_EQ(joined.header("CACHE-CONTROL"), QByteArray("no-store, private"));
+}
+
+// Whatever error status a service sends, its answer counts as one that arrived.
+TEST(AnswerHeads, AnErrorStatusIsNamedAsAnAnswerThatArrived) {
+    for (int status = 400; status < 600; ++status) {
+        const QNetworkReply::NetworkError error = networkErrorOfStatus(status);
+        EXPECT_GE(int(error), 200) << status;
+        EXPECT_NE(error, QNetworkReply::ProtocolFailure) << status;
+    }
+    EXPECT_EQ(networkErrorOfStatus(401), QNetworkReply::AuthenticationRequiredError);
+    EXPECT_EQ(networkErrorOfStatus(503), QNetworkReply::ServiceUnavailableError);
 }

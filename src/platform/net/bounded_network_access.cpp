@@ -1,5 +1,6 @@
 #include "platform/net/bounded_network_access.h"
 
+#include "platform/net/answer_head.h"
 #include "platform/net/curl_multi.h"
 
 #include <QNetworkProxy>
@@ -14,11 +15,6 @@
 namespace corvane {
 namespace {
 
-// Far above what a service answers, far below what would cost memory or time.
-constexpr qsizetype maxHeadBytes = 64 * 1024;
-constexpr int maxHeaderLines = 128;
-constexpr int maxInterimAnswers = 8;
-
 // The answer cannot be read on: the reply fails with this error.
 struct BrokenAnswer {
     QNetworkReply::NetworkError code;
@@ -29,37 +25,6 @@ BrokenAnswer protocolFailure(const QString& message) { return {QNetworkReply::Pr
 
 // A listener deleted the reply while it was told something: nothing of it may be touched any more.
 struct ReplyGone {};
-
-// As Qt's own replies name an error status.
-QNetworkReply::NetworkError errorOfStatus(int status) {
-    switch (status) {
-    case 400:
-    case 418:
-        return QNetworkReply::ProtocolInvalidOperationError;
-    case 401:
-        return QNetworkReply::AuthenticationRequiredError;
-    case 403:
-        return QNetworkReply::ContentAccessDenied;
-    case 404:
-        return QNetworkReply::ContentNotFoundError;
-    case 405:
-        return QNetworkReply::ContentOperationNotPermittedError;
-    case 407:
-        return QNetworkReply::ProxyAuthenticationRequiredError;
-    case 409:
-        return QNetworkReply::ContentConflictError;
-    case 410:
-        return QNetworkReply::ContentGoneError;
-    case 500:
-        return QNetworkReply::InternalServerError;
-    case 501:
-        return QNetworkReply::OperationNotImplementedError;
-    case 503:
-        return QNetworkReply::ServiceUnavailableError;
-    default:
-        return status > 500 ? QNetworkReply::UnknownServerError : QNetworkReply::UnknownContentError;
-    }
-}
 
 // As Qt's own replies name a failure of the network, the proxy or the peer's certificate.
 QNetworkReply::NetworkError errorOfTransfer(CURLcode result) {
@@ -232,11 +197,7 @@ private:
         if (!_easy)
             throw BrokenAnswer{UnknownNetworkError, QStringLiteral("Cannot start a transfer")};
         _error[0] = '\0';
-        _status = 0;
-        _reason.clear();
-        _headers.clear();
-        _headComplete = false;
-        _interim = 0;
+        _head = AnswerHead();
         configure();
         _multi = &CurlMulti::instance();
         _multi->add(_easy, this);
@@ -308,10 +269,12 @@ private:
             address = "http://";
         else if (proxy.type() == QNetworkProxy::Socks5Proxy)
             address = "socks5h://";
+        _viaPlainProxy = !secure && address == "http://";
         if (!address.isEmpty()) {
             address += QUrl::toAce(proxy.hostName()) + ':' + QByteArray::number(proxy.port());
             curl_easy_setopt(_easy, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
-            if (!proxy.user().isEmpty()) {
+            _proxyCredentials = !proxy.user().isEmpty();
+            if (_proxyCredentials) {
                 _proxyUser = proxy.user().toUtf8();
                 _proxyPassword = proxy.password().toUtf8();
                 curl_easy_setopt(_easy, CURLOPT_PROXYUSERNAME, _proxyUser.constData());
@@ -334,58 +297,33 @@ private:
 
     // From curl's callbacks: kept, counted and checked, told once curl returns. Answers how much was
     // taken; less stops the transfer.
-    size_t takeHeadLine(QByteArray line) {
-        const size_t taken = size_t(line.size());
+    size_t takeHeadLine(const QByteArray& line) {
         progressed();
-        _headBytes += line.size();
-        if (_headBytes > maxHeadBytes || ++_headerLines > maxHeaderLines)
-            return refuse(protocolFailure(QStringLiteral("The answer's head is larger than %1 bytes or %2 lines").arg(maxHeadBytes).arg(maxHeaderLines)));
-        line = line.trimmed();
-        if (line.startsWith("HTTP/"))
-            return readStatusLine(line) ? taken : 0;
-        if (_headComplete)
-            return taken;
-        if (line.isEmpty())
-            return headEnded() ? taken : 0;
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            return refuse(protocolFailure(QStringLiteral("The answer has a malformed header line")));
-        _headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-        return taken;
+        switch (_head.take(line)) {
+        case AnswerHead::Step::refused:
+            return refuse(protocolFailure(_head.refusal()));
+        case AnswerHead::Step::complete:
+            // With credentials curl answers a proxy's request for a login itself, and reads on.
+            if (proxyRefused())
+                return _proxyCredentials ? size_t(line.size()) : refuse(proxyRefusal());
+            _headPending = true;
+            _multi->touched(_easy);
+            break;
+        case AnswerHead::Step::goOn:
+            break;
+        }
+        return size_t(line.size());
     }
 
-    bool readStatusLine(const QByteArray& line) {
-        const QList<QByteArray> parts = line.split(' ');
-        bool valid = parts.size() >= 2 && parts[1].size() == 3;
-        const int status = valid ? parts[1].toInt(&valid) : 0;
-        if (!valid) {
-            refuse(protocolFailure(QStringLiteral("The answer has no valid status line")));
-            return false;
-        }
-        _status = status;
-        _reason = parts.size() > 2 ? line.mid(parts[0].size() + parts[1].size() + 2) : QByteArray();
-        _headers.clear();
-        _headBytes = line.size();
-        _headerLines = 0;
-        _headComplete = false;
-        return true;
-    }
-
-    bool headEnded() {
-        if (_status < 200) {
-            if (_status == 101 || ++_interim > maxInterimAnswers) {
-                refuse(protocolFailure(QStringLiteral("The answer switches protocols or sends more than %1 interim answers").arg(maxInterimAnswers)));
-                return false;
-            }
-            return true;
-        }
-        _headComplete = true;
-        _headPending = true;
-        _multi->touched(_easy);
-        return true;
+    // A plain request through an HTTP proxy: a 407 is the proxy's own, which curl could not answer.
+    bool proxyRefused() const { return _viaPlainProxy && _head.complete() && _head.status() == 407; }
+    static BrokenAnswer proxyRefusal() {
+        return {ProxyAuthenticationRequiredError, QStringLiteral("The proxy asks for a login it was not given")};
     }
 
     size_t takeBody(const char* data, qsizetype count) {
+        if (proxyRefused())
+            return refuse(proxyRefusal());
         if (_broken || _redirecting)
             return 0;
         progressed();
@@ -421,24 +359,16 @@ private:
         }
     }
 
-    QByteArray header(const QByteArray& name) const {
-        QByteArray value;
-        for (const auto& [key, text] : _headers)
-            if (key.compare(name, Qt::CaseInsensitive) == 0)
-                value = value.isEmpty() ? text : value + ", " + text;
-        return value;
-    }
-
     void publishHead() {
-        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, _status);
-        setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, QString::fromLatin1(_reason));
-        const QByteArray encoding = header("Content-Encoding").trimmed().toLower();
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, _head.status());
+        setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, QString::fromLatin1(_head.reason()));
+        const QByteArray encoding = _head.header("Content-Encoding").trimmed().toLower();
         const bool unpacked = !encoding.isEmpty() && encoding != "identity";
-        for (const auto& [name, value] : _headers) {
+        for (const auto& [name, value] : _head.headers()) {
             // The length told is the packed one: what counts is what it unpacks to.
             if (unpacked && name.compare("Content-Length", Qt::CaseInsensitive) == 0)
                 continue;
-            setRawHeader(name, header(name));
+            setRawHeader(name, _head.header(name));
         }
         tell([this] { Q_EMIT metaDataChanged(); });
     }
@@ -448,8 +378,9 @@ private:
     bool redirects() {
         const auto policy = request().attribute(QNetworkRequest::RedirectPolicyAttribute,
                                                 QNetworkRequest::NoLessSafeRedirectPolicy).toInt();
-        const QByteArray location = header("Location");
-        const bool redirect = _status == 301 || _status == 302 || _status == 303 || _status == 307 || _status == 308;
+        const QByteArray location = _head.header("Location");
+        const int status = _head.status();
+        const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
         if (!redirect || location.isEmpty() || policy == QNetworkRequest::ManualRedirectPolicy)
             return false;
         _redirectTarget = url().resolved(QUrl::fromEncoded(location));
@@ -477,7 +408,8 @@ private:
         if (_ended || _redirectTarget.isEmpty())
             return;
         _crossedOrigin = _crossedOrigin || originOf(_redirectTarget) != originOf(url());
-        if (_status == 303 || ((_status == 301 || _status == 302) && _method == "POST")) {
+        const int status = _head.status();
+        if (status == 303 || ((status == 301 || status == 302) && _method == "POST")) {
             _method = "GET";
             _requestBody.clear();
         }
@@ -496,11 +428,13 @@ private:
             return;
         if (_broken)
             throw BrokenAnswer(*_broken);
+        if (result == CURLE_OK && proxyRefused())
+            throw proxyRefusal();
         if (result != CURLE_OK)
             throw BrokenAnswer{errorOfTransfer(result), describe(result)};
-        if (_status >= 400) {
-            fail(errorOfStatus(_status),
-                 QStringLiteral("Error transferring %1 - server replied: %2").arg(url().toString(), QString::fromLatin1(_reason)));
+        if (_head.status() >= 400) {
+            fail(networkErrorOfStatus(_head.status()), QStringLiteral("Error transferring %1 - server replied: %2")
+                                                    .arg(url().toString(), QString::fromLatin1(_head.reason())));
             return;
         }
         succeed();
@@ -566,14 +500,10 @@ private:
     char _error[CURL_ERROR_SIZE] = {};
     QByteArray _proxyUser;
     QByteArray _proxyPassword;
+    bool _viaPlainProxy = false;
+    bool _proxyCredentials = false;
     QTimer _idle;
-    int _status = 0;
-    QByteArray _reason;
-    int _interim = 0;
-    QList<QPair<QByteArray, QByteArray>> _headers;
-    qsizetype _headBytes = 0;
-    int _headerLines = 0;
-    bool _headComplete = false;
+    AnswerHead _head;
     bool _headPending = false;
     bool _bodyPending = false;
     std::unique_ptr<BrokenAnswer> _broken;
