@@ -191,6 +191,9 @@ int serve(const Options& options) {
         const int enabled = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &enabled, sizeof enabled);
     });
+    // Head and body go out in two writes: without this, Nagle's algorithm holds the body back for the
+    // peer's delayed acknowledgement on a kept-alive connection, some 40 ms an answer.
+    server.set_tcp_nodelay(true);
     routes.configure(server);
     const int port = options.port == 0 ? server.bind_to_any_port(host)
                                        : (server.bind_to_port(host, options.port) ? options.port : -1);
