@@ -423,12 +423,14 @@ private:
     }
 
     void transferEnded(CURLcode result) {
+        long tunnelAnswer = 0;
+        curl_easy_getinfo(_easy, CURLINFO_HTTP_CONNECTCODE, &tunnelAnswer);
         cleanUpTransfer();
         if (_ended || _redirecting)
             return;
         if (_broken)
             throw BrokenAnswer(*_broken);
-        if (result == CURLE_OK && proxyRefused())
+        if ((result == CURLE_OK && proxyRefused()) || (result != CURLE_OK && tunnelAnswer == 407))
             throw proxyRefusal();
         if (result != CURLE_OK)
             throw BrokenAnswer{errorOfTransfer(result), describe(result)};
