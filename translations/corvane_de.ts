@@ -460,6 +460,10 @@
         <source>Retry</source>
         <translation>Erneut versuchen</translation>
     </message>
+    <message>
+        <source>The service&apos;s certificate is not trusted.</source>
+        <translation>Das Zertifikat des Dienstes ist nicht vertrauenswürdig.</translation>
+    </message>
 </context>
 <context>
     <name>corvane::DashboardPage</name>

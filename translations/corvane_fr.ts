@@ -460,6 +460,10 @@
         <source>Retry</source>
         <translation>Réessayer</translation>
     </message>
+    <message>
+        <source>The service&apos;s certificate is not trusted.</source>
+        <translation>Le certificat du service n&apos;est pas digne de confiance.</translation>
+    </message>
 </context>
 <context>
     <name>corvane::DashboardPage</name>

@@ -49,12 +49,14 @@ void ServiceClient::reportReachability(ServiceReachability& reachability, QStrin
     reachability.setProbe(_service, [this] { probe(); });
 }
 
-void ServiceClient::noteOutcome(bool answered) {
+void ServiceClient::noteOutcome(const QNetworkReply& reply, bool answered) {
     // An abandoned request says nothing about the service.
     if (!_reachability || _abandoned)
         return;
     if (answered)
         _reachability->noteAnswered(_service);
+    else if (reply.attribute(BoundedNetworkAccess::untrustedCertificateAttribute).toBool())
+        _reachability->noteUnreachable(_service, ServiceReachability::Failure::untrustedCertificate);
     else
         _reachability->noteUnreachable(_service);
 }
@@ -70,7 +72,7 @@ void ServiceClient::probe() {
     stopAtDeadline(reply, _limits.deadline);
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
         reply->deleteLater();
-        noteOutcome(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+        noteOutcome(*reply, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
     });
 }
 
@@ -121,7 +123,7 @@ QCoro::Task<ServiceClient::RawAnswer> ServiceClient::transmit(HttpRequest reques
     const LaterDeleted<QNetworkReply> reply(co_await finishing);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // An answer past the cap is cut short here, but it is an answer.
-    noteOutcome(tooLarge() || (status.isValid() && isWholeAnswer(reply->error())));
+    noteOutcome(*reply, tooLarge() || (status.isValid() && isWholeAnswer(reply->error())));
     if (tooLarge()) {
         _log.warning(QStringLiteral("Response body is larger than 16 MiB; it is refused"));
         throw MalformedResponseError("the answer is larger than 16 MiB");

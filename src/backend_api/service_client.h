@@ -72,7 +72,7 @@ private:
     QCoro::Task<HttpRequest> intercepted(HttpRequest request);
     QCoro::Task<RawAnswer> transmit(HttpRequest request);
     std::optional<Json> parse(const QByteArray& body) const;
-    void noteOutcome(bool answered);
+    void noteOutcome(const QNetworkReply& reply, bool answered);
     void probe();
 
     // Nothing when the body is nested too deeply or the direct decoder passes it to the general way.

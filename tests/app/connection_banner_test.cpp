@@ -7,6 +7,7 @@
 #include "screens/login/view/login_form.h"
 #include "support/app_fixture.h"
 #include "support/domain_fixture.h"
+#include "support/tls_server.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,6 +106,26 @@ TEST_F(ConnectionFixture, AnUnansweredRequestShowsTheBannerUntilTheServiceAnswer
         EXPECT_EQ(asked.back().method, QByteArray("HEAD"));
         EXPECT_FALSE(asked.back().hasHeader("authorization"));
     }
+}
+
+// A service whose certificate is not trusted is said to be so, not unreachable; the Part's own
+// message still shows, and nothing of the sign-in reaches the peer.
+TEST_F(ConnectionFixture, AnUntrustedCertificateIsSaidAsSuch) {
+    TlsServer untrusted;
+    AppHarness harness(untrusted.baseUrl(), storageService, TransferLimits{}, QStringLiteral("IDLE_SIGN_OUT_MINUTES=0\n"));
+    const auto app = harness.startApp();
+    ASSERT_TRUE(AppHarness::reaches(*app, QStringLiteral("/login")));
+    typeInto(AppHarness::find<QLineEdit>(*app, LoginForm::emailInputKey), QStringLiteral("vet@x.org"));
+    typeInto(AppHarness::find<QLineEdit>(*app, LoginForm::passwordInputKey), QStringLiteral("Secret-pass-1"));
+    QTest::mouseClick(AppHarness::find<QPushButton>(*app, LoginForm::loginButtonKey), Qt::LeftButton);
+    const auto shownNotice = [&] {
+        auto* notices = AppHarness::find<NoticeBar>(*app, NoticeBar::noticeBarKey);
+        return notices && notices->isVisible() ? notices->text() : QString();
+    };
+    EXPECT_TRUE(waitUntil([&] { return shownNotice() == QStringLiteral("The service's certificate is not trusted."); }))
+        << shownNotice().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return SnackBar::of(&app->window()).text() == QStringLiteral("Authentication Failure"); }));
+    EXPECT_TRUE(untrusted.received.isEmpty()) << "the password went to an untrusted peer";
 }
 
 TEST_F(ConnectionFixture, ASignOutCausedByAFailureSaysWhy) {

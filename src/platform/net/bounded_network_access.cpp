@@ -432,6 +432,8 @@ private:
             throw BrokenAnswer(*_broken);
         if ((result == CURLE_OK && proxyRefused()) || (result != CURLE_OK && tunnelAnswer == 407))
             throw proxyRefusal();
+        if (result == CURLE_PEER_FAILED_VERIFICATION)
+            setAttribute(BoundedNetworkAccess::untrustedCertificateAttribute, true);
         if (result != CURLE_OK)
             throw BrokenAnswer{errorOfTransfer(result), describe(result)};
         if (_head.status() >= 400) {

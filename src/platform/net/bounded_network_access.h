@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 
 namespace corvane {
 
@@ -16,6 +17,10 @@ namespace corvane {
 class BoundedNetworkAccess : public QNetworkAccessManager {
     Q_OBJECT
 public:
+    // Set, true, on a reply that failed because the peer's certificate is not trusted: unknown, expired
+    // or made for another name. Nothing of the request was sent.
+    static constexpr auto untrustedCertificateAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+
     using QNetworkAccessManager::QNetworkAccessManager;
 
 protected:

@@ -1,5 +1,7 @@
 #include "platform/net/service_reachability.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 void ServiceReachability::noteAnswered(const QString& service) {
@@ -7,10 +9,14 @@ void ServiceReachability::noteAnswered(const QString& service) {
         Q_EMIT allAnswerAgain();
 }
 
-void ServiceReachability::noteUnreachable(const QString& service) {
-    _unreachable.insert(service);
+void ServiceReachability::noteUnreachable(const QString& service, Failure failure) {
+    _unreachable.insert(service, failure);
     ++_unansweredCount;
     Q_EMIT unanswered();
+}
+
+bool ServiceReachability::certificateUntrusted() const {
+    return std::any_of(_unreachable.cbegin(), _unreachable.cend(), [](Failure failure) { return failure == Failure::untrustedCertificate; });
 }
 
 void ServiceReachability::setProbe(const QString& service, Probe probe) { _probes.insert(service, std::move(probe)); }
@@ -18,7 +24,7 @@ void ServiceReachability::setProbe(const QString& service, Probe probe) { _probe
 void ServiceReachability::removeProbe(const QString& service) { _probes.remove(service); }
 
 void ServiceReachability::probeUnreachable() const {
-    for (const QString& service : _unreachable) {
+    for (const QString& service : _unreachable.keys()) {
         if (const auto probe = _probes.constFind(service); probe != _probes.cend())
             (*probe)();
     }

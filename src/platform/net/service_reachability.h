@@ -15,10 +15,15 @@ class ServiceReachability : public QObject {
 public:
     using Probe = std::function<void()>;
 
+    // Why a service gave no answer.
+    enum class Failure { noAnswer, untrustedCertificate };
+
     void noteAnswered(const QString& service);
-    void noteUnreachable(const QString& service);
+    void noteUnreachable(const QString& service, Failure failure = Failure::noAnswer);
 
     bool allAnswer() const { return _unreachable.isEmpty(); }
+    // Whether the last failure of a service that does not answer was its certificate.
+    bool certificateUntrusted() const;
     // Counts every request that went unanswered, so that a caller can tell whether one failed since.
     quint64 unansweredCount() const { return _unansweredCount; }
 
@@ -34,7 +39,7 @@ Q_SIGNALS:
     void allAnswerAgain();
 
 private:
-    QSet<QString> _unreachable;
+    QHash<QString, Failure> _unreachable;
     QHash<QString, Probe> _probes;
     quint64 _unansweredCount = 0;
 };
