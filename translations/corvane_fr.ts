@@ -462,7 +462,7 @@
     </message>
     <message>
         <source>The service&apos;s certificate is not trusted.</source>
-        <translation>Le certificat du service n&apos;est pas digne de confiance.</translation>
+        <translation>Le certificat du service n’est pas digne de confiance.</translation>
     </message>
 </context>
 <context>
