@@ -5,6 +5,8 @@
 #include "support/wait.h"
 
 #include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QSslSocket>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,32 @@ using namespace corvane;
 using namespace corvane::test;
 
 namespace {
+
+// Answers every request of a connection in turn and keeps the connection open, as servers do.
+class KeepAliveServer {
+public:
+    KeepAliveServer() {
+        QObject::connect(&_server, &QTcpServer::newConnection, &_server, [this] {
+            while (QTcpSocket* socket = _server.nextPendingConnection()) {
+                ++connections;
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    QByteArray& in = _pending[socket];
+                    in += socket->readAll();
+                    for (qsizetype end; (end = in.indexOf("\r\n\r\n")) >= 0; in.remove(0, end + 4))
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+                });
+            }
+        });
+        _server.listen(QHostAddress::LocalHost);
+    }
+    QUrl url(const char* path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(_server.serverPort()).arg(QLatin1String(path))); }
+
+    int connections = 0;
+
+private:
+    QTcpServer _server;
+    QHash<QTcpSocket*, QByteArray> _pending;
+};
 
 QNetworkReply* finished(QNetworkReply* reply) {
     EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
@@ -46,6 +74,31 @@ TEST(BoundedNetworkAccess, SpeaksTlsAndSendsNothingToAnUntrustedPeer) {
     EXPECT_EQ(refused->error(), QNetworkReply::SslHandshakeFailedError);
     EXPECT_FALSE(refused->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
     EXPECT_TRUE(server.received.isEmpty()) << "the token went to an untrusted peer";
+}
+
+// Requests to one origin share a connection, whichever of the process's network managers sends them.
+TEST(BoundedNetworkAccess, RequestsToAnOriginReuseItsConnection) {
+    KeepAliveServer server;
+    BoundedNetworkAccess auth;
+    BoundedNetworkAccess user;
+    for (BoundedNetworkAccess* network : {&auth, &user, &auth}) {
+        std::unique_ptr<QNetworkReply> reply(finished(network->get(QNetworkRequest(server.url("/user/profile")))));
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+        EXPECT_EQ(reply->readAll(), QByteArray("{}"));
+    }
+    EXPECT_EQ(server.connections, 1);
+}
+
+// Each request says who asks: the program, its version and the system it runs on.
+TEST(BoundedNetworkAccess, EveryRequestNamesTheProgramAsItsUserAgent) {
+    ScriptedHttpServer server;
+    server.on("GET", QStringLiteral("/appcast.xml"), CannedResponse::text(200, "feed"));
+    BoundedNetworkAccess network;
+    std::unique_ptr<QNetworkReply> reply(finished(network.get(QNetworkRequest(server.baseUrl().resolved(QUrl(QStringLiteral("/appcast.xml")))))));
+    ASSERT_EQ(server.requests().size(), 1);
+    const QByteArray agent = server.requests()[0].header("user-agent");
+    EXPECT_TRUE(agent.startsWith("Corvane/" CORVANE_VERSION " (") && agent.endsWith(')') && agent.size() > 20) << agent.toStdString();
+    EXPECT_FALSE(server.requests()[0].hasHeader("accept")) << "nothing the request did not ask for";
 }
 
 // A redirect the request lets the reply follow keeps the credentials at their origin: the next
