@@ -464,6 +464,10 @@
         <source>The service&apos;s certificate is not trusted.</source>
         <translation>Das Zertifikat des Dienstes ist nicht vertrauenswürdig.</translation>
     </message>
+    <message>
+        <source>The proxy refused the connection.</source>
+        <translation>Der Proxy hat die Verbindung abgelehnt.</translation>
+    </message>
 </context>
 <context>
     <name>corvane::DashboardPage</name>

@@ -464,6 +464,10 @@
         <source>The service&apos;s certificate is not trusted.</source>
         <translation>Le certificat du service n’est pas digne de confiance.</translation>
     </message>
+    <message>
+        <source>The proxy refused the connection.</source>
+        <translation>Le proxy a refusé la connexion.</translation>
+    </message>
 </context>
 <context>
     <name>corvane::DashboardPage</name>

@@ -53,9 +53,11 @@ void ConnectionBanner::show(bool replacing) {
     if (!bar || (!replacing && !bar->tag().isEmpty() && bar->tag() != tag))
         return;
     const bool storedSessionWaitsHere = _storedSessionWaits && _router.location() == LoginPageRoute::location;
-    const QString text = _reachability.certificateUntrusted() ? tr("The service's certificate is not trusted.")
-                         : storedSessionWaitsHere            ? tr("Cannot reach the service. You are still signed in on this computer.")
-                                                             : tr("Cannot reach the service.");
+    using Failure = ServiceReachability::Failure;
+    const QString text = _reachability.failedBy(Failure::untrustedCertificate) ? tr("The service's certificate is not trusted.")
+                         : _reachability.failedBy(Failure::proxyRefused)       ? tr("The proxy refused the connection.")
+                         : storedSessionWaitsHere ? tr("Cannot reach the service. You are still signed in on this computer.")
+                                                  : tr("Cannot reach the service.");
     if (bar->tag() == tag && bar->text() == text)
         return;
     bar->showNotice(tag, text, tr("Retry"));

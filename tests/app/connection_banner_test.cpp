@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/connection_banner.h"
+#include "platform/net/system_proxy.h"
 #include "platform/widgets/notice_bar.h"
 #include "platform/widgets/snack_bar.h"
 #include "screens/account_settings/view/name_settings.h"
@@ -10,6 +11,7 @@
 #include "support/tls_server.h"
 
 #include <QLineEdit>
+#include <QNetworkProxyFactory>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -126,6 +128,41 @@ TEST_F(ConnectionFixture, AnUntrustedCertificateIsSaidAsSuch) {
         << shownNotice().toStdString();
     EXPECT_TRUE(waitUntil([&] { return SnackBar::of(&app->window()).text() == QStringLiteral("Authentication Failure"); }));
     EXPECT_TRUE(untrusted.received.isEmpty()) << "the password went to an untrusted peer";
+}
+
+// A proxy that will not carry the sign-in without a login is said to refuse, not the service to be
+// unreachable.
+TEST_F(ConnectionFixture, AProxyThatRefusesIsSaidAsSuch) {
+    ScriptedHttpServer proxy;
+    CannedResponse asking = CannedResponse::text(407, "who are you");
+    asking.headers.append({QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"clinic\"")});
+    proxy.on("CONNECT", QStringLiteral("auth.clinic.test:443"), asking);
+    // The desktop's proxy setting for this test only.
+    struct ProxySetting {
+        explicit ProxySetting(const QUrl& address) {
+            qputenv("https_proxy", address.toString().toUtf8());
+            SystemProxyFactory::install();
+        }
+        ~ProxySetting() {
+            QNetworkProxyFactory::setApplicationProxyFactory(nullptr);
+            saved.isNull() ? qunsetenv("https_proxy") : qputenv("https_proxy", saved);
+        }
+        const QByteArray saved = qgetenv("https_proxy");
+    } const setting(proxy.baseUrl());
+    AppHarness harness(QUrl(QStringLiteral("https://auth.clinic.test")), storageService, TransferLimits{},
+                       QStringLiteral("IDLE_SIGN_OUT_MINUTES=0\n"));
+    const auto app = harness.startApp();
+    ASSERT_TRUE(AppHarness::reaches(*app, QStringLiteral("/login")));
+    typeInto(AppHarness::find<QLineEdit>(*app, LoginForm::emailInputKey), QStringLiteral("vet@x.org"));
+    typeInto(AppHarness::find<QLineEdit>(*app, LoginForm::passwordInputKey), QStringLiteral("Secret-pass-1"));
+    QTest::mouseClick(AppHarness::find<QPushButton>(*app, LoginForm::loginButtonKey), Qt::LeftButton);
+    const auto shownNotice = [&] {
+        auto* notices = AppHarness::find<NoticeBar>(*app, NoticeBar::noticeBarKey);
+        return notices && notices->isVisible() ? notices->text() : QString();
+    };
+    EXPECT_TRUE(waitUntil([&] { return shownNotice() == QStringLiteral("The proxy refused the connection."); }))
+        << shownNotice().toStdString();
+    EXPECT_FALSE(proxy.requestsTo(QStringLiteral("auth.clinic.test:443")).isEmpty());
 }
 
 TEST_F(ConnectionFixture, ASignOutCausedByAFailureSaysWhy) {

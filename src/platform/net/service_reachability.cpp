@@ -15,8 +15,8 @@ void ServiceReachability::noteUnreachable(const QString& service, Failure failur
     Q_EMIT unanswered();
 }
 
-bool ServiceReachability::certificateUntrusted() const {
-    return std::any_of(_unreachable.cbegin(), _unreachable.cend(), [](Failure failure) { return failure == Failure::untrustedCertificate; });
+bool ServiceReachability::failedBy(Failure failure) const {
+    return std::find(_unreachable.cbegin(), _unreachable.cend(), failure) != _unreachable.cend();
 }
 
 void ServiceReachability::setProbe(const QString& service, Probe probe) { _probes.insert(service, std::move(probe)); }

@@ -16,14 +16,14 @@ public:
     using Probe = std::function<void()>;
 
     // Why a service gave no answer.
-    enum class Failure { noAnswer, untrustedCertificate };
+    enum class Failure { noAnswer, untrustedCertificate, proxyRefused };
 
     void noteAnswered(const QString& service);
     void noteUnreachable(const QString& service, Failure failure = Failure::noAnswer);
 
     bool allAnswer() const { return _unreachable.isEmpty(); }
-    // Whether the last failure of a service that does not answer was its certificate.
-    bool certificateUntrusted() const;
+    // Whether the last failure of a service that does not answer was of this kind.
+    bool failedBy(Failure failure) const;
     // Counts every request that went unanswered, so that a caller can tell whether one failed since.
     quint64 unansweredCount() const { return _unansweredCount; }
 
