@@ -32,9 +32,9 @@ if ! installed qt6-base-dev || ! installed libcpp-httplib-dev || [ ! -f third_pa
 fi
 
 # Target, and the longest input worth trying: a little more than the largest real text it reads.
-targets=(token_reader api_json dot_env update_feed devserver_routes user_agent devserver_tokens)
+targets=(token_reader api_json dot_env update_feed answer_head devserver_routes user_agent devserver_tokens)
 declare -A max_len=(
-  [token_reader]=4096 [api_json]=4096 [dot_env]=2048 [update_feed]=4096
+  [token_reader]=4096 [api_json]=4096 [dot_env]=2048 [update_feed]=4096 [answer_head]=8192
   [devserver_routes]=4096 [user_agent]=1024 [devserver_tokens]=2048
 )
 
