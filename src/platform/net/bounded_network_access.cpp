@@ -3,6 +3,7 @@
 #include "platform/net/answer_head.h"
 #include "platform/net/curl_multi.h"
 
+#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSslConfiguration>
@@ -271,7 +272,9 @@ private:
             address = "socks5h://";
         _viaPlainProxy = !secure && address == "http://";
         if (!address.isEmpty()) {
-            address += QUrl::toAce(proxy.hostName()) + ':' + QByteArray::number(proxy.port());
+            const QString name = proxy.hostName();
+            const bool ipv6 = QHostAddress(name).protocol() == QAbstractSocket::IPv6Protocol;
+            address += (ipv6 ? '[' + name.toLatin1() + ']' : QUrl::toAce(name)) + ':' + QByteArray::number(proxy.port());
             curl_easy_setopt(_easy, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
             _proxyCredentials = !proxy.user().isEmpty();
             if (_proxyCredentials) {
