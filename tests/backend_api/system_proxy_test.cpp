@@ -101,6 +101,11 @@ TEST_F(SystemProxy, AProxyThatAsksForALoginGetsTheOneItsSettingNames) {
     ASSERT_EQ(asked.size(), 3);
     EXPECT_EQ(asked.last().header("proxy-authorization"), "Basic " + QByteArray("vet:s3cret").toBase64());
     EXPECT_EQ(asked.last().header("authorization"), QByteArray("Bearer tok"));
+
+    // The proxy offered Basic alone: from then on the login goes with the request.
+    wait(remoteApi.userProfileGet());
+    ASSERT_EQ(proxy.requestsTo(target).size(), 4);
+    EXPECT_EQ(proxy.requestsTo(target).last().header("proxy-authorization"), "Basic " + QByteArray("vet:s3cret").toBase64());
 }
 
 } // namespace

@@ -199,8 +199,8 @@ private:
             throw BrokenAnswer{UnknownNetworkError, QStringLiteral("Cannot start a transfer")};
         _error[0] = '\0';
         _head = AnswerHead();
-        configure();
         _multi = &CurlMulti::instance();
+        configure();
         _multi->add(_easy, this);
     }
 
@@ -275,7 +275,8 @@ private:
             const QString name = proxy.hostName();
             const bool ipv6 = QHostAddress(name).protocol() == QAbstractSocket::IPv6Protocol;
             address += (ipv6 ? '[' + name.toLatin1() + ']' : QUrl::toAce(name)) + ':' + QByteArray::number(proxy.port());
-            curl_easy_setopt(_easy, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+            _proxyAddress = address;
+            curl_easy_setopt(_easy, CURLOPT_PROXYAUTH, _multi->proxySchemeOf(address));
             _proxyCredentials = !proxy.user().isEmpty();
             if (_proxyCredentials) {
                 _proxyUser = proxy.user().toUtf8();
@@ -428,6 +429,7 @@ private:
     void transferEnded(CURLcode result) {
         long tunnelAnswer = 0;
         curl_easy_getinfo(_easy, CURLINFO_HTTP_CONNECTCODE, &tunnelAnswer);
+        learnProxyScheme(result == CURLE_OK && !proxyRefused() && tunnelAnswer != 407);
         cleanUpTransfer();
         if (_ended || _redirecting)
             return;
@@ -445,6 +447,19 @@ private:
             return;
         }
         succeed();
+    }
+
+    // A proxy that offers Basic alone gets the login with the request from then on, sparing each request
+    // its request for a login; one that refuses it is asked as at first again.
+    void learnProxyScheme(bool carried) {
+        if (!_proxyCredentials)
+            return;
+        long offered = 0;
+        curl_easy_getinfo(_easy, CURLINFO_PROXYAUTH_AVAIL, &offered);
+        if (!carried)
+            _multi->learnProxyScheme(_proxyAddress, CURLAUTH_ANY);
+        else if (offered == long(CURLAUTH_BASIC))
+            _multi->learnProxyScheme(_proxyAddress, CURLAUTH_BASIC);
     }
 
     QString describe(CURLcode result) const {
@@ -507,6 +522,7 @@ private:
     char _error[CURL_ERROR_SIZE] = {};
     QByteArray _proxyUser;
     QByteArray _proxyPassword;
+    QByteArray _proxyAddress;
     bool _viaPlainProxy = false;
     bool _proxyCredentials = false;
     QTimer _idle;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -40,6 +42,10 @@ public:
     // Shares connections, TLS sessions and host look-ups with the other handles of the process.
     CURLSH* share() const { return _share; }
 
+    // The proxy login schemes to offer the proxy at address: every one libcurl has, until one is learnt.
+    unsigned long proxySchemeOf(const QByteArray& address) const { return _proxySchemes.value(address, CURLAUTH_ANY); }
+    void learnProxyScheme(const QByteArray& address, unsigned long scheme) { _proxySchemes.insert(address, scheme); }
+
     // Called by curl's callbacks: the easy handle's transfer has something to tell once curl returns.
     void touched(CURL* easy) { _touched.push_back(easy); }
 
@@ -62,6 +68,7 @@ private:
     QTimer _timer;
     std::unordered_map<curl_socket_t, Watch> _sockets;
     std::unordered_map<CURL*, CurlTransfer*> _transfers;
+    QHash<QByteArray, unsigned long> _proxySchemes;
     std::vector<CURL*> _touched;
 };
 
