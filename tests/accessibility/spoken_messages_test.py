@@ -29,11 +29,12 @@ def main():
         if not event.detail1:
             return
         try:
-            # Other programs on the bus (the other accessibility tests) speak too.
-            if event.host_application is None or event.host_application.name != program:
-                return
             role = event.source.getRoleName()
             name = event.source.name
+            # Other programs on the bus (the other accessibility tests) speak too; asked after the
+            # name, which is read as soon as the event arrives, as a screen reader reads it.
+            if event.host_application is None or event.host_application.name != program:
+                return
         except Exception as error:  # the object may be gone already
             heard.append(("gone", str(error)))
             return
