@@ -271,6 +271,8 @@ private:
         else if (proxy.type() == QNetworkProxy::Socks5Proxy)
             address = "socks5h://";
         _viaPlainProxy = !secure && address == "http://";
+        _proxyCredentials = false;
+        _proxyAddress.clear();
         if (!address.isEmpty()) {
             const QString name = proxy.hostName();
             const bool ipv6 = QHostAddress(name).protocol() == QAbstractSocket::IPv6Protocol;
