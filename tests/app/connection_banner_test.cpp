@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -110,34 +111,16 @@ TEST_F(ConnectionFixture, AnUnansweredRequestShowsTheBannerUntilTheServiceAnswer
     }
 }
 
-// A service whose certificate is not trusted is said to be so, not unreachable; the Part's own
-// message still shows, and nothing of the sign-in reaches the peer.
-TEST_F(ConnectionFixture, AnUntrustedCertificateIsSaidAsSuch) {
+// What stands in the way of a sign-in is said as such, not the service to be unreachable: a
+// certificate that is not trusted, a proxy that will not carry the request without a login. The
+// Part's own message still shows, and nothing of the sign-in reaches the service.
+TEST_F(ConnectionFixture, WhatStandsInTheWayIsSaidAsSuch) {
     TlsServer untrusted;
-    AppHarness harness(untrusted.baseUrl(), storageService, TransferLimits{}, QStringLiteral("IDLE_SIGN_OUT_MINUTES=0\n"));
-    const auto app = harness.startApp();
-    ASSERT_TRUE(AppHarness::reaches(*app, QStringLiteral("/login")));
-    typeInto(AppHarness::find<QLineEdit>(*app, LoginForm::emailInputKey), QStringLiteral("vet@x.org"));
-    typeInto(AppHarness::find<QLineEdit>(*app, LoginForm::passwordInputKey), QStringLiteral("Secret-pass-1"));
-    QTest::mouseClick(AppHarness::find<QPushButton>(*app, LoginForm::loginButtonKey), Qt::LeftButton);
-    const auto shownNotice = [&] {
-        auto* notices = AppHarness::find<NoticeBar>(*app, NoticeBar::noticeBarKey);
-        return notices && notices->isVisible() ? notices->text() : QString();
-    };
-    EXPECT_TRUE(waitUntil([&] { return shownNotice() == QStringLiteral("The service's certificate is not trusted."); }))
-        << shownNotice().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return SnackBar::of(&app->window()).text() == QStringLiteral("Authentication Failure"); }));
-    EXPECT_TRUE(untrusted.received.isEmpty()) << "the password went to an untrusted peer";
-}
-
-// A proxy that will not carry the sign-in without a login is said to refuse, not the service to be
-// unreachable.
-TEST_F(ConnectionFixture, AProxyThatRefusesIsSaidAsSuch) {
     ScriptedHttpServer proxy;
     CannedResponse asking = CannedResponse::text(407, "who are you");
     asking.headers.append({QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"clinic\"")});
     proxy.on("CONNECT", QStringLiteral("auth.clinic.test:443"), asking);
-    // The desktop's proxy setting for this test only.
+    // The desktop's proxy setting, for this test only.
     struct ProxySetting {
         explicit ProxySetting(const QUrl& address) {
             qputenv("https_proxy", address.toString().toUtf8());
@@ -149,20 +132,34 @@ TEST_F(ConnectionFixture, AProxyThatRefusesIsSaidAsSuch) {
         }
         const QByteArray saved = qgetenv("https_proxy");
     } const setting(proxy.baseUrl());
-    AppHarness harness(QUrl(QStringLiteral("https://auth.clinic.test")), storageService, TransferLimits{},
-                       QStringLiteral("IDLE_SIGN_OUT_MINUTES=0\n"));
-    const auto app = harness.startApp();
-    ASSERT_TRUE(AppHarness::reaches(*app, QStringLiteral("/login")));
-    typeInto(AppHarness::find<QLineEdit>(*app, LoginForm::emailInputKey), QStringLiteral("vet@x.org"));
-    typeInto(AppHarness::find<QLineEdit>(*app, LoginForm::passwordInputKey), QStringLiteral("Secret-pass-1"));
-    QTest::mouseClick(AppHarness::find<QPushButton>(*app, LoginForm::loginButtonKey), Qt::LeftButton);
-    const auto shownNotice = [&] {
-        auto* notices = AppHarness::find<NoticeBar>(*app, NoticeBar::noticeBarKey);
-        return notices && notices->isVisible() ? notices->text() : QString();
+    const struct {
+        const char* name;
+        QUrl service;
+        QString notice;
+        std::function<bool()> reached;
+    } cases[] = {
+        {"an untrusted certificate", untrusted.baseUrl(), QStringLiteral("The service's certificate is not trusted."),
+         [&] { return !untrusted.received.isEmpty(); }},
+        {"a proxy that asks for a login", QUrl(QStringLiteral("https://auth.clinic.test")),
+         QStringLiteral("The proxy refused the connection."),
+         [&] { return proxy.requestsTo(QStringLiteral("auth.clinic.test:443")).isEmpty(); }},
     };
-    EXPECT_TRUE(waitUntil([&] { return shownNotice() == QStringLiteral("The proxy refused the connection."); }))
-        << shownNotice().toStdString();
-    EXPECT_FALSE(proxy.requestsTo(QStringLiteral("auth.clinic.test:443")).isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHarness harness(c.service, storageService, TransferLimits{}, QStringLiteral("IDLE_SIGN_OUT_MINUTES=0\n"));
+        const auto app = harness.startApp();
+        ASSERT_TRUE(AppHarness::reaches(*app, QStringLiteral("/login")));
+        typeInto(AppHarness::find<QLineEdit>(*app, LoginForm::emailInputKey), QStringLiteral("vet@x.org"));
+        typeInto(AppHarness::find<QLineEdit>(*app, LoginForm::passwordInputKey), QStringLiteral("Secret-pass-1"));
+        QTest::mouseClick(AppHarness::find<QPushButton>(*app, LoginForm::loginButtonKey), Qt::LeftButton);
+        const auto shownNotice = [&] {
+            auto* notices = AppHarness::find<NoticeBar>(*app, NoticeBar::noticeBarKey);
+            return notices && notices->isVisible() ? notices->text() : QString();
+        };
+        EXPECT_TRUE(waitUntil([&] { return shownNotice() == c.notice; })) << shownNotice().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return SnackBar::of(&app->window()).text() == QStringLiteral("Authentication Failure"); }));
+        EXPECT_FALSE(c.reached()) << "the sign-in reached the service, or the proxy was never asked";
+    }
 }
 
 TEST_F(ConnectionFixture, ASignOutCausedByAFailureSaysWhy) {
