@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QSysInfo>
 #include <QTimer>
@@ -271,16 +272,16 @@ private:
         else if (proxy.type() == QNetworkProxy::Socks5Proxy)
             address = "socks5h://";
         _viaPlainProxy = !secure && address == "http://";
-        _proxyCredentials = false;
         _proxyAddress.clear();
+        _proxyUser.clear();
+        _proxyPassword.clear();
         if (!address.isEmpty()) {
             const QString name = proxy.hostName();
             const bool ipv6 = QHostAddress(name).protocol() == QAbstractSocket::IPv6Protocol;
             address += (ipv6 ? '[' + name.toLatin1() + ']' : QUrl::toAce(name)) + ':' + QByteArray::number(proxy.port());
             _proxyAddress = address;
             curl_easy_setopt(_easy, CURLOPT_PROXYAUTH, _multi->proxySchemeOf(address));
-            _proxyCredentials = !proxy.user().isEmpty();
-            if (_proxyCredentials) {
+            if (!proxy.user().isEmpty()) {
                 _proxyUser = proxy.user().toUtf8();
                 _proxyPassword = proxy.password().toUtf8();
                 curl_easy_setopt(_easy, CURLOPT_PROXYUSERNAME, _proxyUser.constData());
@@ -311,7 +312,7 @@ private:
         case AnswerHead::Step::complete:
             // With credentials curl answers a proxy's request for a login itself, and reads on.
             if (proxyRefused())
-                return _proxyCredentials ? size_t(line.size()) : refuse(proxyRefusal());
+                return hasProxyLogin() ? size_t(line.size()) : refuse(proxyRefusal());
             _headPending = true;
             _multi->touched(_easy);
             break;
@@ -320,6 +321,8 @@ private:
         }
         return size_t(line.size());
     }
+
+    bool hasProxyLogin() const { return !_proxyUser.isEmpty(); }
 
     // A plain request through an HTTP proxy: a 407 is the proxy's own, which curl could not answer.
     bool proxyRefused() const { return _viaPlainProxy && _head.complete() && _head.status() == 407; }
@@ -431,13 +434,14 @@ private:
     void transferEnded(CURLcode result) {
         long tunnelAnswer = 0;
         curl_easy_getinfo(_easy, CURLINFO_HTTP_CONNECTCODE, &tunnelAnswer);
-        learnProxyScheme(result == CURLE_OK && !proxyRefused() && tunnelAnswer != 407);
+        const bool refusedByProxy = result == CURLE_OK ? proxyRefused() : tunnelAnswer == 407;
+        learnProxyScheme(result == CURLE_OK && !refusedByProxy);
         cleanUpTransfer();
         if (_ended || _redirecting)
             return;
         if (_broken)
             throw BrokenAnswer(*_broken);
-        if ((result == CURLE_OK && proxyRefused()) || (result != CURLE_OK && tunnelAnswer == 407))
+        if (refusedByProxy)
             throw proxyRefusal();
         if (result == CURLE_PEER_FAILED_VERIFICATION)
             setAttribute(BoundedNetworkAccess::untrustedCertificateAttribute, true);
@@ -454,7 +458,7 @@ private:
     // A proxy that offers Basic alone gets the login with the request from then on, sparing each request
     // its request for a login; one that refuses it is asked as at first again.
     void learnProxyScheme(bool carried) {
-        if (!_proxyCredentials)
+        if (!hasProxyLogin())
             return;
         long offered = 0;
         curl_easy_getinfo(_easy, CURLINFO_PROXYAUTH_AVAIL, &offered);
@@ -526,7 +530,6 @@ private:
     QByteArray _proxyPassword;
     QByteArray _proxyAddress;
     bool _viaPlainProxy = false;
-    bool _proxyCredentials = false;
     QTimer _idle;
     AnswerHead _head;
     bool _headPending = false;

@@ -1,6 +1,7 @@
 #include "platform/net/curl_multi.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 
 namespace corvane {

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <curl/curl.h>
 #include <unordered_map>
