@@ -52,16 +52,22 @@ void ConnectionBanner::show(bool replacing) {
     NoticeBar* bar = noticeBarOf(_router.currentPage(), true);
     if (!bar || (!replacing && !bar->tag().isEmpty() && bar->tag() != tag))
         return;
-    const bool storedSessionWaitsHere = _storedSessionWaits && _router.location() == LoginPageRoute::location;
-    using Failure = ServiceReachability::Failure;
-    const QString text = _reachability.failedBy(Failure::untrustedCertificate) ? tr("The service's certificate is not trusted.")
-                         : _reachability.failedBy(Failure::proxyRefused)       ? tr("The proxy refused the connection.")
-                         : storedSessionWaitsHere ? tr("Cannot reach the service. You are still signed in on this computer.")
-                                                  : tr("Cannot reach the service.");
+    const QString text = noticeText();
     if (bar->tag() == tag && bar->text() == text)
         return;
     bar->showNotice(tag, text, tr("Retry"));
     connect(bar, &NoticeBar::buttonClicked, this, &ConnectionBanner::retry, Qt::UniqueConnection);
+}
+
+QString ConnectionBanner::noticeText() const {
+    using Failure = ServiceReachability::Failure;
+    if (_reachability.failedBy(Failure::untrustedCertificate))
+        return tr("The service's certificate is not trusted.");
+    if (_reachability.failedBy(Failure::proxyRefused))
+        return tr("The proxy refused the connection.");
+    if (_storedSessionWaits && _router.location() == LoginPageRoute::location)
+        return tr("Cannot reach the service. You are still signed in on this computer.");
+    return tr("Cannot reach the service.");
 }
 
 void ConnectionBanner::hide() {

@@ -33,6 +33,8 @@ private:
     // A newer failure replaces whatever notice the page shows; a page shown later gets the banner
     // only where it says nothing else.
     void show(bool replacing);
+    // What stands in the way, where the reachability watch knows it.
+    QString noticeText() const;
     void hide();
     void retry(const QString& shownTag);
     void signInFromStoredTokens();

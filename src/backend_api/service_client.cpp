@@ -55,12 +55,8 @@ void ServiceClient::noteOutcome(const QNetworkReply& reply, bool answered) {
         return;
     if (answered)
         _reachability->noteAnswered(_service);
-    else if (reply.attribute(BoundedNetworkAccess::untrustedCertificateAttribute).toBool())
-        _reachability->noteUnreachable(_service, ServiceReachability::Failure::untrustedCertificate);
-    else if (reply.error() == QNetworkReply::ProxyAuthenticationRequiredError || reply.error() == QNetworkReply::ProxyConnectionRefusedError)
-        _reachability->noteUnreachable(_service, ServiceReachability::Failure::proxyRefused);
     else
-        _reachability->noteUnreachable(_service);
+        _reachability->noteUnreachable(_service, failureOf(reply));
 }
 
 void ServiceClient::probe() {

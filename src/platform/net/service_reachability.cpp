@@ -1,5 +1,8 @@
 #include "platform/net/service_reachability.h"
 
+#include "platform/net/bounded_network_access.h"
+
+#include <QNetworkReply>
 #include <algorithm>
 
 namespace corvane {
@@ -28,6 +31,14 @@ void ServiceReachability::probeUnreachable() const {
         if (const auto probe = _probes.constFind(service); probe != _probes.cend())
             (*probe)();
     }
+}
+
+ServiceReachability::Failure failureOf(const QNetworkReply& reply) {
+    if (reply.attribute(BoundedNetworkAccess::untrustedCertificateAttribute).toBool())
+        return ServiceReachability::Failure::untrustedCertificate;
+    if (reply.error() == QNetworkReply::ProxyAuthenticationRequiredError || reply.error() == QNetworkReply::ProxyConnectionRefusedError)
+        return ServiceReachability::Failure::proxyRefused;
+    return ServiceReachability::Failure::noAnswer;
 }
 
 } // namespace corvane

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <functional>
 
+class QNetworkReply;
+
 namespace corvane {
 
 // Whether the services answer: each request that ends without an HTTP answer (no connection, the
@@ -43,5 +45,8 @@ private:
     QHash<QString, Probe> _probes;
     quint64 _unansweredCount = 0;
 };
+
+// Why the reply, which ended without an answer, got none.
+ServiceReachability::Failure failureOf(const QNetworkReply& reply);
 
 } // namespace corvane
