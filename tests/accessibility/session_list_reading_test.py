@@ -5,11 +5,11 @@ program reloads it; fails if the program dies or the walk never reached a row.
 usage: session_list_reading_test.py [WRAPPER...] DEMO_PROGRAM
 """
 import os
-import subprocess
 import sys
 
 import pyatspi
-from gi.repository import GLib
+
+from screen_reader import read_while_it_runs
 
 
 def find_list(node, depth=0):
@@ -40,23 +40,13 @@ def read_selection_and_table(found, count):
 
 
 def main():
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    demo = subprocess.Popen(sys.argv[1:], env=env, stdin=subprocess.PIPE)
     name = os.path.basename(sys.argv[-1])
-    started = False
     rows_read = 0
 
-    def application():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.name == name and app.childCount > 0:
-                return app
-        return None
-
-    def walk():
+    def walk(app):
         nonlocal rows_read
         try:
-            found = find_list(application())
+            found = find_list(app)
             if found is None:
                 return
             count = found.childCount
@@ -81,27 +71,9 @@ def main():
         except Exception:
             pass
 
-    for kind in ("object:children-changed", "object:state-changed", "object:active-descendant-changed",
-                 "object:property-change", "object:selection-changed", "object:visible-data-changed", "focus:"):
-        pyatspi.Registry.registerEventListener(on_event, kind)
-
-    def tick():
-        nonlocal started
-        if demo.poll() is not None:
-            pyatspi.Registry.stop()
-            return False
-        if not started and application() is not None:
-            started = True
-            demo.stdin.write(b"go\n")
-            demo.stdin.flush()
-        if started:
-            walk()
-        return True
-
-    GLib.timeout_add(20, tick)
-    GLib.timeout_add_seconds(600, lambda: (demo.kill(), pyatspi.Registry.stop()))
-    pyatspi.Registry.start()
-    status = demo.wait()
+    events = ("object:children-changed", "object:state-changed", "object:active-descendant-changed",
+              "object:property-change", "object:selection-changed", "object:visible-data-changed", "focus:")
+    status = read_while_it_runs(sys.argv[1:], name, walk, on_event, interval_ms=20, timeout_s=600, events=events)
     print("rows read:", rows_read, "exit status:", status)
     if status != 0:
         sys.exit("the program ended with status %d while its list was read" % status)

@@ -4,15 +4,15 @@ reader does, and reads what each event is about, while the program goes through 
 the program dies or the walk never read a node.
 
 usage: window_reading_test.py [WRAPPER...] DEMO_PROGRAM [ARGUMENTS...]
-The program is found on the bus by the name of the first argument that names an executable file
-after the wrappers; it starts its work when a line arrives on its standard input.
+The program is found on the bus by the name of the last argument that names an executable file;
+it starts its work when a line arrives on its standard input.
 """
 import os
-import subprocess
 import sys
 
 import pyatspi
-from gi.repository import GLib
+
+from screen_reader import read_while_it_runs
 
 WALK_INTERVAL_MS = 50
 
@@ -51,22 +51,12 @@ def read_node(node):
 
 def main():
     command = sys.argv[1:]
-    name = program_name(command)
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    program = subprocess.Popen(command, env=env, stdin=subprocess.PIPE)
-    started = False
     nodes_read = 0
     walks = 0
 
-    def application():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == name and app.childCount > 0:
-                return app
-        return None
-
-    def walk():
+    def walk(app):
         nonlocal nodes_read, walks
-        pending = [application()]
+        pending = [app]
         while pending:
             node = pending.pop()
             if node is None:
@@ -87,28 +77,8 @@ def main():
         except Exception:
             pass
 
-    for kind in ("object:children-changed", "object:state-changed", "object:active-descendant-changed",
-                 "object:property-change", "object:selection-changed", "object:text-changed",
-                 "object:visible-data-changed", "window:", "focus:"):
-        pyatspi.Registry.registerEventListener(on_event, kind)
-
-    def tick():
-        nonlocal started
-        if program.poll() is not None:
-            pyatspi.Registry.stop()
-            return False
-        if not started and application() is not None:
-            started = True
-            program.stdin.write(b"go\n")
-            program.stdin.flush()
-        if started:
-            walk()
-        return True
-
-    GLib.timeout_add(WALK_INTERVAL_MS, tick)
-    GLib.timeout_add_seconds(1200, lambda: (program.kill(), pyatspi.Registry.stop()))
-    pyatspi.Registry.start()
-    status = program.wait()
+    status = read_while_it_runs(command, program_name(command), walk, on_event,
+                                interval_ms=WALK_INTERVAL_MS, timeout_s=1200)
     print("walks:", walks, "nodes read:", nodes_read, "exit status:", status)
     if status != 0:
         sys.exit("the program ended with status %d while its window was read" % status)
