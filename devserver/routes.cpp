@@ -58,11 +58,19 @@ std::string printable(std::string_view text) {
     return result;
 }
 
-// A refusal sent before the body is read: the connection closes, so the unread rest is never taken
-// for a request.
+// A refusal may leave a body unread, and the connection must close so that its rest is never taken
+// for the next request: the library reads a request line whole into memory. It keeps a connection
+// open whatever the answer's Connection header says, and ends it only when writing the answer fails,
+// so the text goes out through a provider that reports failure once it has written all of it.
 httplib::Server::HandlerResponse refuse(httplib::Response& response, int status) {
-    sendText(response, status, reasonPhrase(status));
+    response.status = status;
     response.set_header("Connection", "close");
+    auto text = std::make_shared<const std::string>(reasonPhrase(status));
+    response.set_content_provider(text->size(), "text/plain",
+                                  [text](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      sink.write(text->data() + offset, length);
+                                      return false;
+                                  });
     return httplib::Server::HandlerResponse::Handled;
 }
 
@@ -283,7 +291,7 @@ void Routes::configure(httplib::Server& server) {
         return screen(request, response);
     });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.body.empty())
+        if (response.body.empty() && !response.content_provider_)
             sendText(response, response.status, reasonPhrase(response.status));
     });
     server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {

@@ -75,6 +75,12 @@ public:
         const std::lock_guard lock(_mutex);
         return _answer.starts_with("HTTP/1.1 ") ? std::stoi(_answer.substr(9, 3)) : -1;
     }
+    // Whether the server ends the connection soon after its answer, rather than reading on.
+    bool endsSoon() const {
+        for (int i = 0; i < 100 && !_done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return _done;
+    }
 
 private:
     int _fd;
@@ -137,8 +143,8 @@ constexpr bool peakTellsWhatWasKept = false;
 constexpr bool peakTellsWhatWasKept = true;
 #endif
 
-// However the length of a body is told, the server stops reading it at the cap: 20 MB sent to it
-// leave its memory as it was.
+// However the length of a body is told, the server stops reading it at the cap and ends the connection,
+// so that the rest is never read as a request: 20 MB sent to it leave its memory as it was.
 TEST_F(DevserverLimits, BodiesPastTheCapAre413AndNotReadWhole) {
     const std::string mebibyte(1 << 20, ' ');
     struct Case {
@@ -170,6 +176,9 @@ TEST_F(DevserverLimits, BodiesPastTheCapAre413AndNotReadWhole) {
                 break;
         }
         EXPECT_EQ(connection.status(), c.status);
+        if (c.status == 413) {
+            EXPECT_TRUE(connection.endsSoon()) << "the server read on past its refusal";
+        }
     }
     if (peakTellsWhatWasKept) {
         EXPECT_LT(peakMemoryKiB(_server->pid()) - before, 8 * 1024) << "the server kept what it was sent";
@@ -207,6 +216,9 @@ TEST_F(DevserverLimits, OnlyThisMachineAndJsonBodiesAreServed) {
                         "Content-Length: " + std::to_string(loginBody.size()) + "\r\nConnection: close\r\n\r\n" +
                         loginBody);
         EXPECT_EQ(connection.status(), c.status);
+        if (c.status == 413) {
+            EXPECT_TRUE(connection.endsSoon()) << "the server read on past its refusal";
+        }
     }
     RawConnection hostless(_server->port());
     hostless.send("GET /appcast.xml HTTP/1.1\r\nConnection: close\r\n\r\n");
