@@ -606,6 +606,33 @@
     </message>
 </context>
 <context>
+    <name>corvane::ProxyLoginDialog</name>
+    <message>
+        <source>Proxy Login</source>
+        <translation>Proxy-Anmeldung</translation>
+    </message>
+    <message>
+        <source>The proxy %1 asks for a login.</source>
+        <translation>Der Proxy %1 verlangt eine Anmeldung.</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Sign In</source>
+        <translation>Anmelden</translation>
+    </message>
+</context>
+<context>
     <name>corvane::Scaffold</name>
     <message>
         <source>Open navigation menu</source>

@@ -606,6 +606,33 @@
     </message>
 </context>
 <context>
+    <name>corvane::ProxyLoginDialog</name>
+    <message>
+        <source>Proxy Login</source>
+        <translation>Connexion au proxy</translation>
+    </message>
+    <message>
+        <source>The proxy %1 asks for a login.</source>
+        <translation>Le proxy %1 demande une connexion.</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>Nom d’utilisateur</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Sign In</source>
+        <translation>Se connecter</translation>
+    </message>
+</context>
+<context>
     <name>corvane::Scaffold</name>
     <message>
         <source>Open navigation menu</source>

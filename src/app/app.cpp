@@ -4,7 +4,9 @@
 #include "app/app_window.h"
 #include "app/connection_banner.h"
 #include "app/session_guard.h"
+#include "platform/net/proxy_logins.h"
 #include "platform/overloaded.h"
+#include "platform/widgets/proxy_login_dialog.h"
 
 #include <QSettings>
 #include <QShortcut>
@@ -87,6 +89,9 @@ QWidget& App::window() {
             _window->resize(1024, 720);
         // Quits from anywhere, a dialog included, the way closing the window does; the window owns it.
         new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), _window.get(), _window.get(), &QWidget::close, Qt::ApplicationShortcut);
+        // A proxy's question for a login is the vet's to answer, over whatever page shows.
+        QObject::connect(&ProxyLogins::instance(), &ProxyLogins::loginWanted, _window.get(),
+                         [window = _window.get()](const QByteArray& proxy) { ProxyLoginDialog::open(proxy, window); });
         appRouter.start();
     }
     return *_window;

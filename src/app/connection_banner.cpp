@@ -1,5 +1,6 @@
 #include "app/connection_banner.h"
 
+#include "platform/net/proxy_logins.h"
 #include "platform/widgets/form_page.h"
 #include "platform/widgets/notice_bar.h"
 #include "platform/widgets/router.h"
@@ -23,6 +24,7 @@ ConnectionBanner::ConnectionBanner(ServiceReachability& reachability, Router& ro
         show(true);
     });
     connect(&_reachability, &ServiceReachability::allAnswerAgain, this, &ConnectionBanner::hide);
+    connect(&ProxyLogins::instance(), &ProxyLogins::loginGiven, this, [this] { retry(tag); });
     connect(&_router, &Router::pageShown, this, [this] { show(false); });
     connect(_authenticationBloc.get(), &BlocBase::stateChanged, this, &ConnectionBanner::followAuthentication);
 }

@@ -19,7 +19,7 @@ class Router;
 // every service answers again, with a "Retry" that asks the services once more. When the sign-in from
 // stored tokens is what found no service, it says the vet is still signed in on this computer, and
 // its "Retry" repeats that sign-in; so do the network's return and, while the login page shows it
-// with the form untouched, a timer.
+// with the form untouched, a timer. A login given for a proxy retries at once.
 class ConnectionBanner : public QObject {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 #include "app/connection_banner.h"
 #include "platform/net/system_proxy.h"
 #include "platform/widgets/notice_bar.h"
+#include "platform/widgets/proxy_login_dialog.h"
 #include "platform/widgets/snack_bar.h"
 #include "screens/account_settings/view/name_settings.h"
 #include "screens/common/confirm_dialog.h"
@@ -10,6 +11,8 @@
 #include "support/domain_fixture.h"
 #include "support/tls_server.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkProxyFactory>
 #include <QPushButton>
@@ -71,6 +74,25 @@ private:
     std::unique_ptr<App> _app;
 };
 
+// The desktop's proxy setting, while it lives.
+class ProxySetting {
+public:
+    ProxySetting(const char* variable, const QUrl& address) : _variable(variable), _saved(qgetenv(variable)) {
+        qputenv(variable, address.toString().toUtf8());
+        SystemProxyFactory::install();
+    }
+    ~ProxySetting() {
+        QNetworkProxyFactory::setApplicationProxyFactory(nullptr);
+        _saved.isNull() ? qunsetenv(_variable) : qputenv(_variable, _saved);
+    }
+    ProxySetting(const ProxySetting&) = delete;
+    ProxySetting& operator=(const ProxySetting&) = delete;
+
+private:
+    const char* _variable;
+    QByteArray _saved;
+};
+
 } // namespace
 
 // The Part's own message still shows; the banner stays until the service answers anything, and its
@@ -120,18 +142,7 @@ TEST_F(ConnectionFixture, WhatStandsInTheWayIsSaidAsSuch) {
     CannedResponse asking = CannedResponse::text(407, "who are you");
     asking.headers.append({QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"clinic\"")});
     proxy.on("CONNECT", QStringLiteral("auth.clinic.test:443"), asking);
-    // The desktop's proxy setting, for this test only.
-    struct ProxySetting {
-        explicit ProxySetting(const QUrl& address) {
-            qputenv("https_proxy", address.toString().toUtf8());
-            SystemProxyFactory::install();
-        }
-        ~ProxySetting() {
-            QNetworkProxyFactory::setApplicationProxyFactory(nullptr);
-            saved.isNull() ? qunsetenv("https_proxy") : qputenv("https_proxy", saved);
-        }
-        const QByteArray saved = qgetenv("https_proxy");
-    } const setting(proxy.baseUrl());
+    const ProxySetting setting("https_proxy", proxy.baseUrl());
     const struct {
         const char* name;
         QUrl service;
@@ -159,6 +170,63 @@ TEST_F(ConnectionFixture, WhatStandsInTheWayIsSaidAsSuch) {
         EXPECT_TRUE(waitUntil([&] { return shownNotice() == c.notice; })) << shownNotice().toStdString();
         EXPECT_TRUE(waitUntil([&] { return SnackBar::of(&app->window()).text() == QStringLiteral("Authentication Failure"); }));
         EXPECT_FALSE(c.reached()) << "the sign-in reached the service, or the proxy was never asked";
+    }
+}
+
+// A proxy that asks for a login none of its settings name has the vet asked for one, by keyboard, in
+// a dialog naming the proxy: the login given retries at once and goes with the requests after it;
+// Escape declines, and that proxy is not asked about again.
+TEST_F(ConnectionFixture, AProxyThatAsksForALoginHasTheVetAskedOnce) {
+    const QString service = QStringLiteral("http://auth.clinic.test");
+    CannedResponse asking = CannedResponse::text(407, "who are you");
+    asking.headers.append({QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"clinic\"")});
+    const struct {
+        const char* name;
+        bool answered;
+    } cases[] = {{"a login given", true}, {"declined", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHttpServer proxy;
+        const ProxySetting setting("http_proxy", proxy.baseUrl());
+        proxy.on("POST", service + QStringLiteral("/auth/login"), asking);
+        proxy.on("HEAD", service + QStringLiteral("/"), QList<CannedResponse>{asking, CannedResponse::text(200, "")});
+        AppHarness harness(QUrl(service), storageService, TransferLimits{},
+                           QStringLiteral("IDLE_SIGN_OUT_MINUTES=0\nALLOW_CLEAR_TEXT_HTTP=true\n"));
+        const auto app = harness.startApp();
+        ASSERT_TRUE(AppHarness::reaches(*app, QStringLiteral("/login")));
+        typeInto(AppHarness::find<QLineEdit>(*app, LoginForm::emailInputKey), QStringLiteral("vet@x.org"));
+        auto* password = AppHarness::find<QLineEdit>(*app, LoginForm::passwordInputKey);
+        typeInto(password, QStringLiteral("Secret-pass-1"));
+        QTest::keyClick(password, Qt::Key_Return);
+
+        ProxyLoginDialog* dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (dialog = app->window().findChild<ProxyLoginDialog*>()); })) << "the proxy was asked " << proxy.requests().size() << " times";
+        EXPECT_TRUE(waitUntil([&] { return dialog->isVisible() && QApplication::focusWidget() == dialog->findChild<QLineEdit*>(ProxyLoginDialog::userInputKey); }));
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("proxyLogin_question"))->text(),
+                  QStringLiteral("The proxy 127.0.0.1:%1 asks for a login.").arg(proxy.port()));
+        const QPointer<ProxyLoginDialog> open = dialog;
+        if (c.answered) {
+            typeInto(QApplication::focusWidget(), QStringLiteral("vet"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            typeInto(QApplication::focusWidget(), QStringLiteral("s3cret"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !open; })) << "the dialog closes";
+
+        if (c.answered) {
+            EXPECT_TRUE(waitUntil([&] { return proxy.requestsTo(service + QStringLiteral("/")).size() == 2; })) << "retried at once";
+            EXPECT_EQ(proxy.requestsTo(service + QStringLiteral("/")).last().header("proxy-authorization"),
+                      "Basic " + QByteArray("vet:s3cret").toBase64());
+            const auto notices = [&] { return AppHarness::find<NoticeBar>(*app, NoticeBar::noticeBarKey); };
+            EXPECT_TRUE(waitUntil([&] { return !notices() || !notices()->isVisible(); })) << "the proxy carries it now";
+        } else {
+            QTest::keyClick(AppHarness::find<QPushButton>(*app, LoginForm::loginButtonKey), Qt::Key_Space);
+            EXPECT_TRUE(waitUntil([&] { return proxy.requestsTo(service + QStringLiteral("/auth/login")).size() == 2; }));
+            pump(300ms);
+            EXPECT_EQ(app->window().findChild<ProxyLoginDialog*>(), nullptr) << "asked about again";
+        }
     }
 }
 

@@ -1,4 +1,6 @@
 #include "pipeline_fixture.h"
+#include "platform/log_capture.h"
+#include "platform/net/proxy_logins.h"
 #include "platform/net/system_proxy.h"
 
 #include <QNetworkProxy>
@@ -106,6 +108,51 @@ TEST_F(SystemProxy, AProxyThatAsksForALoginGetsTheOneItsSettingNames) {
     wait(remoteApi.userProfileGet());
     ASSERT_EQ(proxy.requestsTo(target).size(), 4);
     EXPECT_EQ(proxy.requestsTo(target).last().header("proxy-authorization"), "Basic " + QByteArray("vet:s3cret").toBase64());
+}
+
+// A proxy that asks for a login none of its settings name gets the vet asked, once while the question
+// is open, and then the login the vet gave; a login it refuses is asked for again, and a proxy the vet
+// declined is not asked about again. The vet's password reaches the proxy alone.
+TEST_F(SystemProxy, AProxyThatAsksForALoginNoSettingNamesGetsTheVetsLogin) {
+    const ScopedLogCapture capture;
+    const QString target = QStringLiteral("http://auth.example.test/user/profile");
+    CannedResponse asking = CannedResponse::text(407, "who are you");
+    asking.headers.append({QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"clinic\"")});
+    ServiceClient remote = makeClient(QStringLiteral("http://auth.example.test"));
+    UserApi remoteApi = UserApi::create(remote);
+    storedAccessToken = QStringLiteral("tok");
+    ProxyLogins& logins = ProxyLogins::instance();
+    QList<QByteArray> wanted;
+    QObject::connect(&logins, &ProxyLogins::loginWanted, [&](const QByteArray& address) { wanted.append(address); });
+    const QByteArray address = "http://127.0.0.1:" + QByteArray::number(proxy.port());
+    const auto basic = [](const QByteArray& login) { return "Basic " + login.toBase64(); };
+
+    proxy.on("GET", target, asking);
+    EXPECT_THROW(wait(remoteApi.userProfileGet()), ClientException);
+    EXPECT_THROW(wait(remoteApi.userProfileGet()), ClientException);
+    ASSERT_EQ(wanted, QList<QByteArray>{address}) << "asked once while the question is open";
+    EXPECT_EQ(ProxyLogins::nameOf(address), QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+
+    logins.give(address, {"vet", "typo"});
+    EXPECT_THROW(wait(remoteApi.userProfileGet()), ClientException);
+    EXPECT_EQ(proxy.requestsTo(target).last().header("proxy-authorization"), basic("vet:typo"));
+    EXPECT_EQ(wanted.size(), 2) << "a refused login is asked for again";
+    EXPECT_EQ(logins.loginFor(address), std::nullopt);
+
+    logins.give(address, {"vet", "s3cret"});
+    proxy.on("GET", target, QList<CannedResponse>{asking, CannedResponse::json(200, R"({"id":"via-proxy","email":"e@x.org"})")});
+    EXPECT_EQ(wait(remoteApi.userProfileGet()).body->id, std::optional<QString>(QStringLiteral("via-proxy")));
+    EXPECT_EQ(proxy.requestsTo(target).last().header("proxy-authorization"), basic("vet:s3cret"));
+    EXPECT_EQ(wanted.size(), 2);
+
+    proxy.on("GET", target, asking);
+    EXPECT_THROW(wait(remoteApi.userProfileGet()), ClientException);
+    ASSERT_EQ(wanted.size(), 3);
+    logins.decline(address);
+    EXPECT_THROW(wait(remoteApi.userProfileGet()), ClientException);
+    EXPECT_EQ(wanted.size(), 3) << "a declined proxy is asked about again";
+    EXPECT_FALSE(capture->text().contains(QStringLiteral("s3cret")));
+    EXPECT_FALSE(capture->text().contains(QStringLiteral("typo")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/net/answer_head.h"
 #include "platform/net/curl_multi.h"
+#include "platform/net/proxy_logins.h"
 
 #include <QHostAddress>
 #include <QNetworkProxy>
@@ -275,15 +276,17 @@ private:
         _proxyAddress.clear();
         _proxyUser.clear();
         _proxyPassword.clear();
+        _vetsProxyLogin.reset();
         if (!address.isEmpty()) {
             const QString name = proxy.hostName();
             const bool ipv6 = QHostAddress(name).protocol() == QAbstractSocket::IPv6Protocol;
             address += (ipv6 ? '[' + name.toLatin1() + ']' : QUrl::toAce(name)) + ':' + QByteArray::number(proxy.port());
             _proxyAddress = address;
             curl_easy_setopt(_easy, CURLOPT_PROXYAUTH, _multi->proxySchemeOf(address));
-            if (!proxy.user().isEmpty()) {
-                _proxyUser = proxy.user().toUtf8();
-                _proxyPassword = proxy.password().toUtf8();
+            _vetsProxyLogin = proxy.user().isEmpty() ? ProxyLogins::instance().loginFor(address) : std::nullopt;
+            _proxyUser = _vetsProxyLogin ? _vetsProxyLogin->user : proxy.user().toUtf8();
+            _proxyPassword = _vetsProxyLogin ? _vetsProxyLogin->password : proxy.password().toUtf8();
+            if (hasProxyLogin()) {
                 curl_easy_setopt(_easy, CURLOPT_PROXYUSERNAME, _proxyUser.constData());
                 curl_easy_setopt(_easy, CURLOPT_PROXYPASSWORD, _proxyPassword.constData());
             }
@@ -436,6 +439,9 @@ private:
         curl_easy_getinfo(_easy, CURLINFO_HTTP_CONNECTCODE, &tunnelAnswer);
         const bool refusedByProxy = result == CURLE_OK ? proxyRefused() : tunnelAnswer == 407;
         learnProxyScheme(result == CURLE_OK && !refusedByProxy);
+        // The vet is asked for a login where the proxy's settings name none.
+        if ((proxyRefused() || tunnelAnswer == 407) && (!hasProxyLogin() || _vetsProxyLogin))
+            ProxyLogins::instance().noteAsked(_proxyAddress, _vetsProxyLogin);
         cleanUpTransfer();
         if (_ended || _redirecting)
             return;
@@ -529,6 +535,7 @@ private:
     QByteArray _proxyUser;
     QByteArray _proxyPassword;
     QByteArray _proxyAddress;
+    std::optional<ProxyLogins::Login> _vetsProxyLogin;
     bool _viaPlainProxy = false;
     QTimer _idle;
     AnswerHead _head;
