@@ -48,7 +48,7 @@ QNetworkReply* finished(QNetworkReply* reply) {
 
 } // namespace
 
-// The peer's certificate is checked as the request's configuration says: trusted, the answer is read;
+// The peer's certificate is checked against the certificates the request trusts: trusted, the answer is read;
 // unknown, nothing of the request is sent.
 TEST(BoundedNetworkAccess, SpeaksTlsAndSendsNothingToAnUntrustedPeer) {
     if (!QSslSocket::supportsSsl())
@@ -58,9 +58,7 @@ TEST(BoundedNetworkAccess, SpeaksTlsAndSendsNothingToAnUntrustedPeer) {
     BoundedNetworkAccess network;
 
     QNetworkRequest trusting(server.url());
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setCaCertificates({server.certificate});
-    trusting.setSslConfiguration(configuration);
+    trusting.setAttribute(BoundedNetworkAccess::trustedCertificatesAttribute, server.certificate.toPem());
     std::unique_ptr<QNetworkReply> answered(finished(network.get(trusting)));
     EXPECT_EQ(answered->error(), QNetworkReply::NoError) << answered->errorString().toStdString();
     EXPECT_EQ(answered->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);

@@ -8,7 +8,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSslConfiguration>
 #include <QSysInfo>
 #include <QTimer>
 #include <algorithm>
@@ -97,14 +96,10 @@ const QByteArray& userAgent() {
 }
 
 // The certificates the request trusts, as PEM, when they are not the system's, which curl reads itself.
+// An attribute rather than the request's TLS configuration: reading that sets up Qt's own TLS backend,
+// some 1.5 MiB that nothing else here uses.
 QByteArray trustedUnlessSystems(const QNetworkRequest& request) {
-    const QSslConfiguration configuration = request.sslConfiguration();
-    if (configuration == QSslConfiguration::defaultConfiguration())
-        return {};
-    QByteArray pem;
-    for (const QSslCertificate& certificate : configuration.caCertificates())
-        pem += certificate.toPem();
-    return pem;
+    return request.attribute(BoundedNetworkAccess::trustedCertificatesAttribute).toByteArray();
 }
 
 // One request on the process's multi handle, its answer told as it arrives.

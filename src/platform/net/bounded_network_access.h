@@ -13,13 +13,15 @@ namespace corvane {
 // - the head and interim (1xx) answers are bounded; past a bound the reply fails as a protocol failure.
 // Connections and TLS sessions are reused, HTTP/2 is spoken where the server offers it, bodies packed
 // with gzip or deflate are unpacked as they arrive, only http and https are spoken, and the peer's
-// certificate is checked against the request's trusted certificates. Other schemes are Qt's.
+// certificate is checked against the system's trusted certificates, or those the request names. Other schemes are Qt's.
 class BoundedNetworkAccess : public QNetworkAccessManager {
     Q_OBJECT
 public:
     // Set, true, on a reply that failed because the peer's certificate is not trusted: unknown, expired
     // or made for another name. Nothing of the request was sent.
     static constexpr auto untrustedCertificateAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+    // The certificates, as PEM, that a request trusts in place of the system's.
+    static constexpr auto trustedCertificatesAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 2);
 
     using QNetworkAccessManager::QNetworkAccessManager;
 
