@@ -324,8 +324,9 @@ private:
 
     // A plain request through an HTTP proxy: a 407 is the proxy's own, which curl could not answer.
     bool proxyRefused() const { return _viaPlainProxy && _head.complete() && _head.status() == 407; }
-    static BrokenAnswer proxyRefusal() {
-        return {ProxyAuthenticationRequiredError, QStringLiteral("The proxy asks for a login it was not given")};
+    BrokenAnswer proxyRefusal() const {
+        return {ProxyAuthenticationRequiredError, hasProxyLogin() ? QStringLiteral("The proxy refused the login it was given")
+                                                                  : QStringLiteral("The proxy asks for a login it was not given")};
     }
 
     size_t takeBody(const char* data, qsizetype count) {
