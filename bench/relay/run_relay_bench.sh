@@ -36,13 +36,10 @@ for command in nginx curl openssl unshare python3; do
   command -v "$command" >/dev/null || { echo "needs $command (nginx: apt-get install nginx)" >&2; exit 2; }
 done
 
-# Outermost, so that the keyring's bus and everything after run in the namespace, as one user.
+# Root for the mount namespace: in a user namespace nginx cannot give its workers' files to their user, and stops.
 if [[ -z ${CORVANE_RELAY_BENCH_NAMESPACE:-} ]]; then
-  export CORVANE_RELAY_BENCH_NAMESPACE=1
-  if (($(id -u) == 0)); then
-    exec unshare --mount --propagation private "$script" "${options[@]}"
-  fi
-  exec unshare --mount --propagation private --map-root-user "$script" "${options[@]}"
+  (($(id -u) == 0)) || { echo "run as root: the bench mounts the trusted certificates in a namespace of its own" >&2; exit 2; }
+  CORVANE_RELAY_BENCH_NAMESPACE=1 exec unshare --mount --propagation private "$script" "${options[@]}"
 fi
 
 make_certificates() {
@@ -97,10 +94,7 @@ start_nginx() {
   tls_port=$(free_port)
   sed -e "s|@WORK@|$work|g" -e "s|@TLS_PORT@|$tls_port|g" -e "s|@DEVSERVER_PORT@|$devserver_port|g" \
     "$repo/bench/relay/nginx.conf" >"$work/nginx.conf"
-  # In a user namespace only this user exists for the workers to become.
-  local user=()
-  (($(id -u) == 0)) && ! grep -q '^ *0 *0 ' /proc/self/uid_map && user=(-g "user root root;")
-  nginx -p "$work" -c "$work/nginx.conf" "${user[@]}" 2>>"$work/nginx.err" &
+  nginx -p "$work" -c "$work/nginx.conf" 2>>"$work/nginx.err" &
   children+=($!)
   for ((attempt = 0; attempt < 100; attempt++)); do
     (exec 3<>"/dev/tcp/127.0.0.1/$tls_port") 2>/dev/null && return
@@ -159,7 +153,7 @@ same_requests() {
   local name=$1
   if ! cmp -s <(cut -d' ' -f4- "$work/nginx-app-$name.log") <(cut -d' ' -f4- "$work/nginx-curl-$name.log"); then
     echo "round $name: curl did not send what the application sent:" >&2
-    diff <(cut -d' ' -f3-6 "$work/nginx-app-$name.log") <(cut -d' ' -f3-6 "$work/nginx-curl-$name.log") >&2 || true
+    diff <(cut -d' ' -f4- "$work/nginx-app-$name.log") <(cut -d' ' -f4- "$work/nginx-curl-$name.log") >&2 || true
     exit 1
   fi
 }
