@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/keychain_deadlines.h"
+
+#include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QMap>
 #include <QString>
 #include <chrono>
@@ -17,41 +21,53 @@ class SecretService {
 public:
     using Attributes = QMap<QString, QString>;
 
+    using Deadlines = KeychainDeadlines;
+
     // Raised with the service's or the bus's own words.
     struct Failure {
+        enum class Kind { refused, unanswered, promptUnanswered };
+
         QString name;
         QString message;
+        Kind kind = Kind::refused;
+
         bool serviceMissing() const;
         // The item went away between finding and using it (deleted by another operation).
         bool objectGone() const;
+        // The error's name and text, as the log tells them.
+        QString cause() const { return name + QStringLiteral(": ") + message; }
     };
 
-    // Opens a session; nothing when no Secret Service is on the bus. A prompt (unlocking a keyring)
-    // left unanswered past the deadline is dismissed and fails the operation.
-    static QCoro::Task<std::optional<SecretService>> open(std::chrono::milliseconds promptDeadline = std::chrono::minutes(2));
+    // Opens a session; nothing when no Secret Service is on the bus. A call unanswered past its
+    // deadline fails; a prompt left unanswered past its deadline is dismissed and fails the operation.
+    static QCoro::Task<std::optional<SecretService>> open(Deadlines deadlines = {});
     // Closes the session.
     ~SecretService();
     SecretService(SecretService&& other) noexcept
-        : _session(std::exchange(other._session, {})), _promptDeadline(other._promptDeadline) {}
+        : _session(std::exchange(other._session, {})), _deadlines(other._deadlines) {}
     SecretService& operator=(SecretService&& other) noexcept {
         std::swap(_session, other._session);
-        std::swap(_promptDeadline, other._promptDeadline);
+        std::swap(_deadlines, other._deadlines);
         return *this;
     }
 
     QCoro::Task<std::optional<QString>> read(Attributes attributes) const;
-    // Replaces every entry with these attributes by one holding the value.
+    // Replaces every entry with these attributes by one holding the value, in the default collection;
+    // where there is none, it is created first, as the desktop's own programs do.
     QCoro::Task<> write(Attributes attributes, QString label, QString value) const;
     QCoro::Task<> remove(Attributes attributes) const;
 
 private:
-    SecretService(QDBusObjectPath session, std::chrono::milliseconds promptDeadline)
-        : _session(std::move(session)), _promptDeadline(promptDeadline) {}
+    SecretService(QDBusObjectPath session, Deadlines deadlines) : _session(std::move(session)), _deadlines(deadlines) {}
 
+    QCoro::Task<QDBusMessage> call(QDBusMessage message) const;
+    QCoro::Task<QDBusVariant> complete(QDBusObjectPath prompt) const;
+    QCoro::Task<QList<QDBusObjectPath>> unlock(QList<QDBusObjectPath> objects) const;
     QCoro::Task<QList<QDBusObjectPath>> unlockedItems(Attributes attributes) const;
+    QCoro::Task<QDBusObjectPath> defaultCollection() const;
 
     QDBusObjectPath _session;
-    std::chrono::milliseconds _promptDeadline;
+    Deadlines _deadlines;
 };
 
 } // namespace corvane

@@ -9,18 +9,34 @@
 namespace corvane {
 namespace {
 
-[[noreturn]] void fail(const char* operation, const QString& key, const QString& cause) {
-    throw SecureStorageException(
-        QStringLiteral("Secure storage unavailable (%1 \"%2\"): %3").arg(QLatin1String(operation), key, cause));
+QString failureText(const char* operation, const QString& key, const QString& cause) {
+    return QStringLiteral("Secure storage unavailable (%1 \"%2\"): %3").arg(QLatin1String(operation), key, cause);
 }
 
-// The Secret Service's failures in this storage's terms.
+[[noreturn]] void fail(const char* operation, const QString& key, const QString& cause) {
+    throw SecureStorageException(failureText(operation, key, cause));
+}
+
+// The Secret Service's failures in this storage's terms, with the service's own name and words for them.
+[[noreturn]] void fail(const char* operation, const QString& key, const SecretService::Failure& failure) {
+    const QString text = failureText(operation, key, failure.cause());
+    switch (failure.kind) {
+    case SecretService::Failure::Kind::unanswered:
+        throw KeychainSilentException(text);
+    case SecretService::Failure::Kind::promptUnanswered:
+        throw KeychainPromptUnansweredException(text);
+    case SecretService::Failure::Kind::refused:
+        break;
+    }
+    throw SecureStorageException(text);
+}
+
 template <typename T>
 QCoro::Task<T> translated(QCoro::Task<T> task, const char* operation, QString key) {
     try {
         co_return co_await std::move(task);
     } catch (const SecretService::Failure& failure) {
-        fail(operation, key, failure.message);
+        fail(operation, key, failure);
     }
 }
 
@@ -122,7 +138,7 @@ QCoro::Task<> removeFromKeychain(QString service, QString key) {
 } // namespace
 
 QCoro::Task<std::optional<QString>> SecureStorage::read(QString key) const {
-    auto opening = translated(SecretService::open(_promptDeadline), "reading", key);
+    auto opening = translated(SecretService::open(_deadlines), "reading", key);
     const std::optional<SecretService> secrets = co_await std::move(opening);
     if (!secrets) {
         auto reading = readFromKeychain(_service, key);
@@ -133,7 +149,7 @@ QCoro::Task<std::optional<QString>> SecureStorage::read(QString key) const {
 }
 
 QCoro::Task<> SecureStorage::write(QString key, QString value) const {
-    auto opening = translated(SecretService::open(_promptDeadline), "writing", key);
+    auto opening = translated(SecretService::open(_deadlines), "writing", key);
     const std::optional<SecretService> secrets = co_await std::move(opening);
     if (!secrets) {
         auto writing = writeToKeychain(_service, key, value);
@@ -146,7 +162,7 @@ QCoro::Task<> SecureStorage::write(QString key, QString value) const {
 }
 
 QCoro::Task<> SecureStorage::remove(QString key) const {
-    auto opening = translated(SecretService::open(_promptDeadline), "deleting", key);
+    auto opening = translated(SecretService::open(_deadlines), "deleting", key);
     const std::optional<SecretService> secrets = co_await std::move(opening);
     if (!secrets) {
         auto removing = removeFromKeychain(_service, key);

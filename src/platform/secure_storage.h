@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/exception.h"
+#include "platform/keychain_deadlines.h"
 
 #include <QString>
 #include <chrono>
@@ -15,13 +16,25 @@ public:
     using Exception::Exception;
 };
 
-// Text values kept by key in the desktop's Secret Service (GNOME Keyring, KWallet). There is no
-// plain-text fallback: without a keyring every operation fails, as does one whose unlock prompt is
-// left unanswered past the deadline.
+// The keychain gave no reply within its deadline.
+class KeychainSilentException : public SecureStorageException {
+public:
+    using SecureStorageException::SecureStorageException;
+};
+
+// A prompt of the keychain's, asking the user to unlock it or to allow access, went unanswered.
+class KeychainPromptUnansweredException : public SecureStorageException {
+public:
+    using SecureStorageException::SecureStorageException;
+};
+
+// Text values kept by key in the desktop's Secret Service (GNOME Keyring, KWallet, KeePassXC). There is
+// no plain-text fallback: without a keychain every operation fails, as does one the keychain does not
+// reply to, or whose prompt is left unanswered, past the deadlines.
 class SecureStorage {
 public:
-    explicit SecureStorage(QString service, std::chrono::milliseconds promptDeadline = std::chrono::minutes(2))
-        : _service(std::move(service)), _promptDeadline(promptDeadline) {}
+    explicit SecureStorage(QString service, KeychainDeadlines deadlines = {})
+        : _service(std::move(service)), _deadlines(deadlines) {}
 
     QCoro::Task<std::optional<QString>> read(QString key) const;
     QCoro::Task<> write(QString key, QString value) const;
@@ -32,7 +45,7 @@ public:
 
 private:
     QString _service;
-    std::chrono::milliseconds _promptDeadline;
+    KeychainDeadlines _deadlines;
 };
 
 } // namespace corvane

@@ -98,7 +98,7 @@ QCoro::Task<> AuthenticationRepository::logInUnchecked(LoginRequestClientId clie
         signOutInBackground(std::move(tokens.refreshToken));
         throw LogInUnauthorizedException();
     }
-    auto storing = storeTokens(std::move(tokens));
+    auto storing = keepTokens(std::move(tokens));
     co_await std::move(storing);
     _log.info(QStringLiteral("Logged in"));
 }
@@ -113,7 +113,7 @@ QCoro::Task<> AuthenticationRepository::refresh(QStringList acceptedRoles) {
     _log.info(QStringLiteral("New access token: ") + claimsToString(claims));
     if (!hasAcceptedSingleRole(claims, acceptedRoles))
         throw RefreshUnauthorizedException();
-    auto storing = storeTokens(std::move(tokens));
+    auto storing = keepTokens(std::move(tokens));
     co_await std::move(storing);
     _log.info(QStringLiteral("Logged in"));
 }
@@ -201,6 +201,32 @@ QCoro::Task<> AuthenticationRepository::storeTokens(TokenPair tokens) {
     co_await std::move(writingAccess);
     auto writingRefresh = _storage.write(refreshTokenKey, tokens.refreshToken);
     co_await std::move(writingRefresh);
+}
+
+// Tokens the keychain would not keep leave their session open at the service, where no later sign-out
+// could reach it: the session ends at once, and whatever of the pair was stored goes.
+QCoro::Task<> AuthenticationRepository::keepTokens(TokenPair tokens) {
+    try {
+        auto storing = storeTokens(tokens);
+        co_await std::move(storing);
+    } catch (const SecureStorageException& failure) {
+        _log.warning(QStringLiteral("The tokens could not be kept: ") + failure.message());
+        endUnkeptSession(std::move(tokens.refreshToken));
+        throw;
+    }
+}
+
+QCoro::Task<> AuthenticationRepository::endUnkeptSession(QString refreshToken) {
+    try {
+        auto revoking = revoke(std::move(refreshToken));
+        co_await std::move(revoking);
+    } catch (const std::exception& failure) {
+        _log.warning(QStringLiteral("Ending the session whose tokens could not be kept failed: ") +
+                     QString::fromUtf8(failure.what()));
+    }
+    auto removing = removeStoredTokens();
+    if (const std::optional<SecureStorageException> failure = co_await std::move(removing))
+        _log.warning(QStringLiteral("Removing what was kept of those tokens failed: ") + failure->message());
 }
 
 AuthenticationRepository::TokenPair

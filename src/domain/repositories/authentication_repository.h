@@ -63,6 +63,8 @@ private:
     QCoro::Task<std::optional<SecureStorageException>> removeStoredTokens();
     QCoro::Task<> revoke(QString refreshToken);
     QCoro::Task<> storeTokens(TokenPair tokens);
+    QCoro::Task<> keepTokens(TokenPair tokens);
+    QCoro::Task<> endUnkeptSession(QString refreshToken);
     QCoro::Task<> signOutInBackground(QString refusedSessionToken);
     TokenPair _extractTokenFromResponse(const Response<SuccessfulAccessTokenResponse>& response) const;
     void logTransportFailure(const std::exception& failure, const char* operation) const;
