@@ -554,6 +554,22 @@
         <source>You were signed out because the service refused the session.</source>
         <translation>Sie wurden abgemeldet, weil der Dienst die Sitzung abgelehnt hat.</translation>
     </message>
+    <message>
+        <source>The keychain did not answer.</source>
+        <translation>Der Schlüsselbund hat nicht geantwortet.</translation>
+    </message>
+    <message>
+        <source>The keychain is waiting for you to allow access.</source>
+        <translation>Der Schlüsselbund wartet darauf, dass Sie den Zugriff erlauben.</translation>
+    </message>
+    <message>
+        <source>Your sign-in could not be kept in the keychain.</source>
+        <translation>Ihre Anmeldung konnte nicht im Schlüsselbund gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Erneut versuchen</translation>
+    </message>
 </context>
 <context>
     <name>corvane::NameSettings</name>

@@ -554,6 +554,22 @@
         <source>You were signed out because the service refused the session.</source>
         <translation>Vous avez été déconnecté, car le service a refusé la session.</translation>
     </message>
+    <message>
+        <source>The keychain did not answer.</source>
+        <translation>Le trousseau n’a pas répondu.</translation>
+    </message>
+    <message>
+        <source>The keychain is waiting for you to allow access.</source>
+        <translation>Le trousseau attend que vous autorisiez l’accès.</translation>
+    </message>
+    <message>
+        <source>Your sign-in could not be kept in the keychain.</source>
+        <translation>Votre connexion n’a pas pu être conservée dans le trousseau.</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Réessayer</translation>
+    </message>
 </context>
 <context>
     <name>corvane::NameSettings</name>

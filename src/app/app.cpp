@@ -15,8 +15,8 @@ namespace corvane {
 
 using namespace authentication_state;
 
-App::App(const DotEnv& env, QString storageService, TransferLimits limits)
-    : _env(env), _storageService(std::move(storageService)), _limits(limits) {}
+App::App(const DotEnv& env, QString storageService, TransferLimits limits, KeychainDeadlines keychainDeadlines)
+    : _env(env), _storageService(std::move(storageService)), _limits(limits), _keychainDeadlines(keychainDeadlines) {}
 
 // The window comes back where it was left.
 App::~App() {
@@ -31,7 +31,7 @@ AuthenticationRepository& App::authenticationRepository() {
     if (!_authenticationRepository) {
         _authenticationRepository =
             std::make_unique<AuthenticationRepository>(_env.requireAddress(QStringLiteral("AUTH_API_URL")),
-                                                       SecureStorage(_storageService), _limits);
+                                                       SecureStorage(_storageService, _keychainDeadlines), _limits);
         _authenticationRepository->reportReachability(_reachability);
     }
     return *_authenticationRepository;

@@ -27,7 +27,8 @@ public:
     // storageService names the keychain entries and the file that keeps the window's place
     // (~/.config/corvane/<name>.ini); tests give each run its own, and shorter limits when they
     // wait for a request to run out of time.
-    explicit App(const DotEnv& env, QString storageService = QStringLiteral("corvane"), TransferLimits limits = {});
+    explicit App(const DotEnv& env, QString storageService = QStringLiteral("corvane"), TransferLimits limits = {},
+                 KeychainDeadlines keychainDeadlines = {});
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -48,6 +49,7 @@ private:
     const DotEnv& _env;
     QString _storageService;
     TransferLimits _limits;
+    KeychainDeadlines _keychainDeadlines;
     // Before the state holders that post to it, so that it outlives them.
     SignOutNotices _signOutNotices;
     ServiceReachability _reachability;

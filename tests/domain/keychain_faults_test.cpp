@@ -184,7 +184,7 @@ TEST_F(KeychainFaults, ASignInWhoseTokensCannotBeKeptEndsItsSession) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        (c.silent ? keychain->silentOn : keychain->refused) = {c.member};
+        (c.silent ? keychain->silentOn : keychain->refused).insert(c.member);
         ScriptedHttpServer server;
         server.on("POST", "/auth/login", CannedResponse::json(200, tokenAnswer(accessToken, refreshToken)));
         server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));

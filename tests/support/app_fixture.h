@@ -25,7 +25,7 @@ public:
     AppHarness(const AppHarness&) = delete;
     AppHarness& operator=(const AppHarness&) = delete;
 
-    std::unique_ptr<App> createApp() const { return std::make_unique<App>(env, _storageService, _limits); }
+    std::unique_ptr<App> createApp() const { return std::make_unique<App>(env, _storageService, _limits, keychainDeadlines); }
     std::unique_ptr<App> startApp() const {
         auto app = createApp();
         app->show();
@@ -50,6 +50,7 @@ public:
     }
 
     DotEnv env;
+    KeychainDeadlines keychainDeadlines;
 
 private:
     QString _storageService;

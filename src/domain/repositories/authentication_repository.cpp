@@ -42,7 +42,10 @@ AuthenticationRepository::AuthenticationRepository(const QString& baseUrl, Secur
     : _storage(std::move(storage)), _client(baseUrl, serviceInterceptors([this] { return getAccessToken(); }), limits) {}
 
 // Operations still waiting end with their failure while everything they touch is here.
-AuthenticationRepository::~AuthenticationRepository() { _client.abandonRequests(); }
+AuthenticationRepository::~AuthenticationRepository() {
+    *_alive = false;
+    _client.abandonRequests();
+}
 
 // Sign-in and refresh answer alike: 401 is a rejection, anything but 200 a failure.
 template <typename Rejected, typename Failed>
@@ -138,7 +141,7 @@ QCoro::Task<> AuthenticationRepository::logOutUnchecked() {
     // The tokens go before the revocation is sent, so that one which fails in transit cannot leave
     // this machine signed in for whoever uses it next. One the keyring would not delete still ends
     // at the service; its failure is reported after the revocation.
-    auto removing = removeStoredTokens();
+    auto removing = removeTokensFrom(_storage);
     const std::optional<SecureStorageException> deletionFailure = co_await std::move(removing);
     if (!deletionFailure) {
         auto revoking = revoke(*refreshToken);
@@ -155,11 +158,11 @@ QCoro::Task<> AuthenticationRepository::logOutUnchecked() {
 }
 
 // Tries both entries whatever becomes of the first; answers the first failure.
-QCoro::Task<std::optional<SecureStorageException>> AuthenticationRepository::removeStoredTokens() {
+QCoro::Task<std::optional<SecureStorageException>> AuthenticationRepository::removeTokensFrom(SecureStorage storage) {
     std::optional<SecureStorageException> firstFailure;
     for (const QString& key : {accessTokenKey, refreshTokenKey}) {
         try {
-            auto removing = _storage.remove(key);
+            auto removing = storage.remove(key);
             co_await std::move(removing);
         } catch (const SecureStorageException& failure) {
             if (!firstFailure)
@@ -216,16 +219,24 @@ QCoro::Task<> AuthenticationRepository::keepTokens(TokenPair tokens) {
     }
 }
 
+// Runs on its own, so it may outlive the repository: past each wait it touches the repository only
+// while that lives, and the keychain through a storage of its own.
 QCoro::Task<> AuthenticationRepository::endUnkeptSession(QString refreshToken) {
+    const std::shared_ptr<const bool> alive = _alive;
+    const SecureStorage storage = _storage;
     try {
         auto revoking = revoke(std::move(refreshToken));
         co_await std::move(revoking);
     } catch (const std::exception& failure) {
-        _log.warning(QStringLiteral("Ending the session whose tokens could not be kept failed: ") +
-                     QString::fromUtf8(failure.what()));
+        if (*alive)
+            _log.warning(QStringLiteral("Ending the session whose tokens could not be kept failed: ") +
+                         QString::fromUtf8(failure.what()));
     }
-    auto removing = removeStoredTokens();
-    if (const std::optional<SecureStorageException> failure = co_await std::move(removing))
+    if (!*alive)
+        co_return;
+    auto removing = removeTokensFrom(storage);
+    const std::optional<SecureStorageException> failure = co_await std::move(removing);
+    if (failure && *alive)
         _log.warning(QStringLiteral("Removing what was kept of those tokens failed: ") + failure->message());
 }
 

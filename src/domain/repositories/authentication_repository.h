@@ -60,7 +60,7 @@ private:
     QCoro::Task<bool> checkIdentifierExists(UserExistsCheckRequestIdentifierType type, QString identifier);
     QCoro::Task<> logInUnchecked(LoginRequestClientId clientId, QString username, QString password, QStringList acceptedRoles);
     QCoro::Task<> logOutUnchecked();
-    QCoro::Task<std::optional<SecureStorageException>> removeStoredTokens();
+    static QCoro::Task<std::optional<SecureStorageException>> removeTokensFrom(SecureStorage storage);
     QCoro::Task<> revoke(QString refreshToken);
     QCoro::Task<> storeTokens(TokenPair tokens);
     QCoro::Task<> keepTokens(TokenPair tokens);
@@ -70,6 +70,8 @@ private:
     void logTransportFailure(const std::exception& failure, const char* operation) const;
 
     SecureStorage _storage;
+    // False once the repository is going, for what runs on its own.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     ServiceClient _client;
     std::optional<AuthApi> _apiClient;
     Logger _log{"AuthenticationStatus"};

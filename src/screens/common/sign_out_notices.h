@@ -8,8 +8,9 @@
 
 namespace corvane {
 
-// Why a sign-out that the user did not ask for happened.
-enum class SignOutReason { idle, screenLocked, serviceUnreachable, serviceRefused };
+// Why a sign-out that the user did not ask for happened, or why the sign-in from the stored tokens could
+// not be made: the keychain kept them from it.
+enum class SignOutReason { idle, screenLocked, serviceUnreachable, serviceRefused, keychainSilent, keychainPromptUnanswered };
 
 // A request that got no answer, or an answer that was not the one asked for.
 inline SignOutReason signOutReasonOf(const std::exception& failure) {

@@ -20,8 +20,31 @@ QString noticeText(SignOutReason reason) {
         return LoginPage::tr("You were signed out because the service could not be reached.");
     case SignOutReason::serviceRefused:
         return LoginPage::tr("You were signed out because the service refused the session.");
+    case SignOutReason::keychainSilent:
+        return LoginPage::tr("The keychain did not answer.");
+    case SignOutReason::keychainPromptUnanswered:
+        return LoginPage::tr("The keychain is waiting for you to allow access.");
     }
     return {};
+}
+
+bool fromTheKeychain(SignOutReason reason) {
+    return reason == SignOutReason::keychainSilent || reason == SignOutReason::keychainPromptUnanswered;
+}
+
+const QString unkeptNoticeTag = QStringLiteral("unkeptSignIn");
+
+QString unkeptText(KeychainTrouble trouble) {
+    const QString unkept = LoginPage::tr("Your sign-in could not be kept in the keychain.");
+    switch (trouble) {
+    case KeychainTrouble::silent:
+        return unkept + u' ' + noticeText(SignOutReason::keychainSilent);
+    case KeychainTrouble::promptUnanswered:
+        return unkept + u' ' + noticeText(SignOutReason::keychainPromptUnanswered);
+    case KeychainTrouble::refused:
+        break;
+    }
+    return unkept;
 }
 
 } // namespace
@@ -31,16 +54,36 @@ LoginPage::LoginPage(const AppContext& context, QWidget* parent)
       _bloc(context.authenticationRepository, context.authenticationBloc, context.policy.loginClientId,
             context.policy.acceptedRoles) {
     setForm(new LoginForm(_bloc.shared(), context.router, context.policy.showShortcuts));
-    tellWhySignedOut(context.signOutNotices);
+    tellWhySignedOut(context.signOutNotices, context.authenticationBloc);
+    tellWhenTheSignInIsNotKept();
+}
+
+// Beside the transient message, until the next sign-in.
+void LoginPage::tellWhenTheSignInIsNotKept() {
+    NoticeBar& notice = scaffold().noticeBar();
+    connect(_bloc.shared().get(), &BlocBase::stateChanged, &notice, [&notice, &bloc = *_bloc.shared()] {
+        const LoginState& state = bloc.state();
+        if (state.status == SubmissionStatus::failure && state.unkeptSignIn)
+            notice.showNotice(unkeptNoticeTag, unkeptText(*state.unkeptSignIn));
+        else if (state.status == SubmissionStatus::inProgress)
+            notice.clear(unkeptNoticeTag);
+    });
 }
 
 // Until the form is edited: then the user has moved on.
-void LoginPage::tellWhySignedOut(SignOutNotices* notices) {
+// What the keychain kept from the sign-in from the stored tokens may pass: its Retry tries it again.
+void LoginPage::tellWhySignedOut(SignOutNotices* notices, const std::shared_ptr<AuthenticationBloc>& authenticationBloc) {
     const std::optional<SignOutReason> reason = notices ? notices->take() : std::nullopt;
     if (!reason)
         return;
     NoticeBar& notice = scaffold().noticeBar();
-    notice.showNotice(signOutNoticeTag, noticeText(*reason));
+    const bool retried = fromTheKeychain(*reason);
+    notice.showNotice(signOutNoticeTag, noticeText(*reason), retried ? tr("Retry") : QString());
+    if (retried)
+        connect(&notice, &NoticeBar::buttonClicked, this, [authenticationBloc](const QString& tag) {
+            if (tag == signOutNoticeTag)
+                authenticationBloc->add(FetchUserFromSharedPrefs{std::nullopt, false});
+        });
     const LoginBloc& bloc = *_bloc.shared();
     connect(&bloc, &BlocBase::stateChanged, &notice, [&bloc, &notice, unedited = bloc.state()] {
         const LoginState& state = bloc.state();

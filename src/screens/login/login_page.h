@@ -17,7 +17,8 @@ public:
     const std::shared_ptr<LoginBloc>& bloc() const { return _bloc.shared(); }
 
 private:
-    void tellWhySignedOut(SignOutNotices* notices);
+    void tellWhySignedOut(SignOutNotices* notices, const std::shared_ptr<AuthenticationBloc>& authenticationBloc);
+    void tellWhenTheSignInIsNotKept();
 
     OwnedBloc<LoginBloc> _bloc;
 };

@@ -48,8 +48,19 @@ QCoro::Task<> AuthenticationBloc::_onFetchUserFromSharedPrefs(FetchUserFromShare
     } catch (const std::exception& error) {
         // Without this the user would wait on the splash page for ever.
         log().warning(QStringLiteral("could not restore the session: ") + describe(error));
+        tellWhatTheKeychainDid(error);
         emit(Unauthenticated{});
     }
+}
+
+// A keychain that is silent, or waits on the vet, is said on the login page, which offers to try again.
+void AuthenticationBloc::tellWhatTheKeychainDid(const std::exception& error) {
+    const std::optional<KeychainTrouble> trouble = keychainTroubleOf(error);
+    if (!trouble || *trouble == KeychainTrouble::refused || !_notices)
+        return;
+    if (const auto* storage = dynamic_cast<const SecureStorageException*>(&error))
+        log().warning(storage->message());
+    _notices->post(*trouble == KeychainTrouble::silent ? SignOutReason::keychainSilent : SignOutReason::keychainPromptUnanswered);
 }
 
 QCoro::Task<> AuthenticationBloc::restoreSession(FetchUserFromSharedPrefs event) {

@@ -5,6 +5,7 @@
 #include "platform/bloc.h"
 #include "screens/authentication/bloc/authentication_event.h"
 #include "screens/authentication/bloc/authentication_state.h"
+#include "screens/common/keychain_trouble.h"
 #include "screens/common/sign_out_notices.h"
 
 namespace corvane {
@@ -23,6 +24,7 @@ protected:
 
 private:
     QCoro::Task<> _onFetchUserFromSharedPrefs(FetchUserFromSharedPrefs event);
+    void tellWhatTheKeychainDid(const std::exception& error);
     QCoro::Task<> restoreSession(FetchUserFromSharedPrefs event);
     QCoro::Task<> restoreWithRefreshedToken(FetchUserFromSharedPrefs event);
     void emitSignedIn(const User& user, const FetchUserFromSharedPrefs& event);

@@ -57,7 +57,9 @@ QCoro::Task<> LoginBloc::_onSubmitted() {
     // Once signed in, the page is about to go: another submission would open a second session.
     if (!state().isValid || _signedIn)
         co_return;
-    emit(withStatus(state(), SubmissionStatus::inProgress, state().errorMessage));
+    LoginState submitting = withStatus(state(), SubmissionStatus::inProgress, state().errorMessage);
+    submitting.unkeptSignIn.reset();
+    emit(std::move(submitting));
     try {
         auto signingIn = _authenticationRepository.logIn(_clientId, state().email.value(), state().password.value(),
                                                          _acceptedRoles);
@@ -69,7 +71,9 @@ QCoro::Task<> LoginBloc::_onSubmitted() {
         co_return;
     } catch (const std::exception& failure) {
         log().shout(describe(failure));
-        emit(withStatus(state(), SubmissionStatus::failure, state().errorMessage));
+        LoginState failed = withStatus(state(), SubmissionStatus::failure, state().errorMessage);
+        failed.unkeptSignIn = keychainTroubleOf(failure);
+        emit(std::move(failed));
         co_return;
     }
     _signedIn = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/common/keychain_trouble.h"
 #include "screens/common/models/form_status.h"
 #include "screens/common/models/password_input.h"
 #include "screens/login/models/login_email.h"
@@ -11,6 +12,8 @@ namespace corvane {
 struct LoginState : FormStatus {
     LoginEmail email;
     PasswordInput password;
+    // Set when the last sign-in succeeded at the service but its tokens could not be kept.
+    std::optional<KeychainTrouble> unkeptSignIn;
     bool operator==(const LoginState&) const = default;
 };
 
