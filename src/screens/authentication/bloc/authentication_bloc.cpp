@@ -55,11 +55,11 @@ QCoro::Task<> AuthenticationBloc::_onFetchUserFromSharedPrefs(FetchUserFromShare
 
 // A keychain that is silent, or waits on the vet, is said on the login page, which offers to try again.
 void AuthenticationBloc::tellWhatTheKeychainDid(const std::exception& error) {
+    if (const auto* storage = dynamic_cast<const SecureStorageException*>(&error))
+        log().warning(storage->message());
     const std::optional<KeychainTrouble> trouble = keychainTroubleOf(error);
     if (!trouble || *trouble == KeychainTrouble::refused || !_notices)
         return;
-    if (const auto* storage = dynamic_cast<const SecureStorageException*>(&error))
-        log().warning(storage->message());
     _notices->post(*trouble == KeychainTrouble::silent ? SignOutReason::keychainSilent : SignOutReason::keychainPromptUnanswered);
 }
 
