@@ -130,19 +130,28 @@ QCoro::Task<> AuthenticationRepository::logOut() {
     }
 }
 
+// A sign-out may run on its own (after a refused sign-in) and outlive the repository: past each wait
+// it goes on only while the repository lives, and reaches the keychain through a storage of its own.
 QCoro::Task<> AuthenticationRepository::logOutUnchecked() {
-    const std::optional<QString> refreshToken = co_await getRefreshToken();
+    const std::shared_ptr<const bool> alive = _alive;
+    const SecureStorage storage = _storage;
+    auto reading = storage.read(refreshTokenKey);
+    const std::optional<QString> refreshToken = co_await std::move(reading);
+    if (!*alive)
+        co_return;
     if (!refreshToken) {
         _log.info(QStringLiteral("No refresh token found, deleting access token"));
-        auto removing = _storage.remove(accessTokenKey);
+        auto removing = storage.remove(accessTokenKey);
         co_await std::move(removing);
         co_return;
     }
     // The tokens go before the revocation is sent, so that one which fails in transit cannot leave
     // this machine signed in for whoever uses it next. One the keyring would not delete still ends
     // at the service; its failure is reported after the revocation.
-    auto removing = removeTokensFrom(_storage);
+    auto removing = removeTokensFrom(storage);
     const std::optional<SecureStorageException> deletionFailure = co_await std::move(removing);
+    if (!*alive)
+        co_return;
     if (!deletionFailure) {
         auto revoking = revoke(*refreshToken);
         co_await std::move(revoking);
@@ -186,11 +195,15 @@ QCoro::Task<> AuthenticationRepository::revoke(QString refreshToken) {
 // Besides what was stored before, the session the refused answer opened ends too: its tokens are
 // never stored, so no later sign-out could reach it.
 QCoro::Task<> AuthenticationRepository::signOutInBackground(QString refusedSessionToken) {
+    const std::shared_ptr<const bool> alive = _alive;
     try {
         co_await logOut();
     } catch (const std::exception& failure) {
-        _log.warning(QStringLiteral("Sign-out after a refused sign-in failed: ") + QString::fromUtf8(failure.what()));
+        if (*alive)
+            _log.warning(QStringLiteral("Sign-out after a refused sign-in failed: ") + QString::fromUtf8(failure.what()));
     }
+    if (!*alive)
+        co_return;
     try {
         auto revoking = revoke(std::move(refusedSessionToken));
         co_await std::move(revoking);
