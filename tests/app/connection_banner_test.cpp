@@ -139,8 +139,7 @@ TEST_F(ConnectionFixture, AnUnansweredRequestShowsTheBannerUntilTheServiceAnswer
 TEST_F(ConnectionFixture, WhatStandsInTheWayIsSaidAsSuch) {
     TlsServer untrusted;
     ScriptedHttpServer proxy;
-    CannedResponse asking = CannedResponse::text(407, "who are you");
-    asking.headers.append({QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"clinic\"")});
+    const CannedResponse asking = CannedResponse::proxyLoginWanted();
     proxy.on("CONNECT", QStringLiteral("auth.clinic.test:443"), asking);
     const ProxySetting setting("https_proxy", proxy.baseUrl());
     const struct {
@@ -178,8 +177,7 @@ TEST_F(ConnectionFixture, WhatStandsInTheWayIsSaidAsSuch) {
 // Escape declines, and that proxy is not asked about again.
 TEST_F(ConnectionFixture, AProxyThatAsksForALoginHasTheVetAskedOnce) {
     const QString service = QStringLiteral("http://auth.clinic.test");
-    CannedResponse asking = CannedResponse::text(407, "who are you");
-    asking.headers.append({QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"clinic\"")});
+    const CannedResponse asking = CannedResponse::proxyLoginWanted();
     const struct {
         const char* name;
         bool answered;

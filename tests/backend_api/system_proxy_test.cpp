@@ -82,8 +82,7 @@ TEST_F(SystemProxy, EveryServiceRequestFollowsIt) {
 // the proxy's failure, never the service's answer.
 TEST_F(SystemProxy, AProxyThatAsksForALoginGetsTheOneItsSettingNames) {
     const QString target = QStringLiteral("http://auth.example.test/user/profile");
-    CannedResponse asking = CannedResponse::text(407, "who are you");
-    asking.headers.append({QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"clinic\"")});
+    const CannedResponse asking = CannedResponse::proxyLoginWanted();
     ServiceClient remote = makeClient(QStringLiteral("http://auth.example.test"));
     UserApi remoteApi = UserApi::create(remote);
     storedAccessToken = QStringLiteral("tok");
@@ -116,8 +115,7 @@ TEST_F(SystemProxy, AProxyThatAsksForALoginGetsTheOneItsSettingNames) {
 TEST_F(SystemProxy, AProxyThatAsksForALoginNoSettingNamesGetsTheVetsLogin) {
     const ScopedLogCapture capture;
     const QString target = QStringLiteral("http://auth.example.test/user/profile");
-    CannedResponse asking = CannedResponse::text(407, "who are you");
-    asking.headers.append({QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"clinic\"")});
+    const CannedResponse asking = CannedResponse::proxyLoginWanted();
     ServiceClient remote = makeClient(QStringLiteral("http://auth.example.test"));
     UserApi remoteApi = UserApi::create(remote);
     storedAccessToken = QStringLiteral("tok");

@@ -72,6 +72,12 @@ struct CannedResponse {
         redirecting.headers.append({"Location", target.toEncoded()});
         return redirecting;
     }
+    // A proxy's request for a Basic login.
+    static CannedResponse proxyLoginWanted() {
+        CannedResponse asking = text(407, "who are you");
+        asking.headers.append({QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"clinic\"")});
+        return asking;
+    }
 
     // This answer, sent only after the delay.
     CannedResponse after(std::chrono::milliseconds wait) const {

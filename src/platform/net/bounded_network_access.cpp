@@ -269,27 +269,32 @@ private:
             address = "socks5h://";
         _viaPlainProxy = !secure && address == "http://";
         _proxyAddress.clear();
-        _proxyUser.clear();
-        _proxyPassword.clear();
-        _vetsProxyLogin.reset();
+        _proxyLogin = {};
+        _proxyLoginIsVets = false;
         if (!address.isEmpty()) {
             const QString name = proxy.hostName();
             const bool ipv6 = QHostAddress(name).protocol() == QAbstractSocket::IPv6Protocol;
             address += (ipv6 ? '[' + name.toLatin1() + ']' : QUrl::toAce(name)) + ':' + QByteArray::number(proxy.port());
             _proxyAddress = address;
             curl_easy_setopt(_easy, CURLOPT_PROXYAUTH, _multi->proxySchemeOf(address));
-            _vetsProxyLogin = proxy.user().isEmpty() ? ProxyLogins::instance().loginFor(address) : std::nullopt;
-            _proxyUser = _vetsProxyLogin ? _vetsProxyLogin->user : proxy.user().toUtf8();
-            _proxyPassword = _vetsProxyLogin ? _vetsProxyLogin->password : proxy.password().toUtf8();
-            if (hasProxyLogin()) {
-                curl_easy_setopt(_easy, CURLOPT_PROXYUSERNAME, _proxyUser.constData());
-                curl_easy_setopt(_easy, CURLOPT_PROXYPASSWORD, _proxyPassword.constData());
-            }
+            useProxyLogin(proxy);
         }
         curl_easy_setopt(_easy, CURLOPT_PROXY, address.constData());
         curl_easy_setopt(_easy, CURLOPT_NOPROXY, "");
         // The proxy's answer to a tunnel is the proxy's, not the service's.
         curl_easy_setopt(_easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    }
+
+    // The setting's login, else the one the vet gave for this proxy, if any.
+    void useProxyLogin(const QNetworkProxy& proxy) {
+        const std::optional<ProxyLogins::Login> vets =
+            proxy.user().isEmpty() ? ProxyLogins::instance().loginFor(_proxyAddress) : std::nullopt;
+        _proxyLoginIsVets = vets.has_value();
+        _proxyLogin = vets.value_or(ProxyLogins::Login{proxy.user().toUtf8(), proxy.password().toUtf8()});
+        if (!hasProxyLogin())
+            return;
+        curl_easy_setopt(_easy, CURLOPT_PROXYUSERNAME, _proxyLogin.user.constData());
+        curl_easy_setopt(_easy, CURLOPT_PROXYPASSWORD, _proxyLogin.password.constData());
     }
 
     static size_t onHeader(char* data, size_t, size_t count, void* self) {
@@ -320,7 +325,7 @@ private:
         return size_t(line.size());
     }
 
-    bool hasProxyLogin() const { return !_proxyUser.isEmpty(); }
+    bool hasProxyLogin() const { return !_proxyLogin.user.isEmpty(); }
 
     // A plain request through an HTTP proxy: a 407 is the proxy's own, which curl could not answer.
     bool proxyRefused() const { return _viaPlainProxy && _head.complete() && _head.status() == 407; }
@@ -436,8 +441,9 @@ private:
         const bool refusedByProxy = result == CURLE_OK ? proxyRefused() : tunnelAnswer == 407;
         learnProxyScheme(result == CURLE_OK && !refusedByProxy);
         // The vet is asked for a login where the proxy's settings name none.
-        if ((proxyRefused() || tunnelAnswer == 407) && (!hasProxyLogin() || _vetsProxyLogin))
-            ProxyLogins::instance().noteAsked(_proxyAddress, _vetsProxyLogin);
+        const bool proxyAsked = proxyRefused() || tunnelAnswer == 407;
+        if (proxyAsked && (!hasProxyLogin() || _proxyLoginIsVets))
+            ProxyLogins::instance().noteAsked(_proxyAddress, _proxyLoginIsVets ? std::optional(_proxyLogin) : std::nullopt);
         cleanUpTransfer();
         if (_ended || _redirecting)
             return;
@@ -528,10 +534,9 @@ private:
     CURL* _easy = nullptr;
     curl_slist* _headerList = nullptr;
     char _error[CURL_ERROR_SIZE] = {};
-    QByteArray _proxyUser;
-    QByteArray _proxyPassword;
     QByteArray _proxyAddress;
-    std::optional<ProxyLogins::Login> _vetsProxyLogin;
+    ProxyLogins::Login _proxyLogin;
+    bool _proxyLoginIsVets = false;
     bool _viaPlainProxy = false;
     QTimer _idle;
     AnswerHead _head;
