@@ -10,6 +10,19 @@ namespace {
 
 const QString signOutNoticeTag = QStringLiteral("signedOut");
 
+// Empty where the keychain simply refused: its words are for the log.
+QString keychainText(KeychainTrouble trouble) {
+    switch (trouble) {
+    case KeychainTrouble::silent:
+        return LoginPage::tr("The keychain did not answer.");
+    case KeychainTrouble::promptUnanswered:
+        return LoginPage::tr("The keychain is waiting for you to allow access.");
+    case KeychainTrouble::refused:
+        break;
+    }
+    return {};
+}
+
 QString noticeText(SignOutReason reason) {
     switch (reason) {
     case SignOutReason::idle:
@@ -21,9 +34,9 @@ QString noticeText(SignOutReason reason) {
     case SignOutReason::serviceRefused:
         return LoginPage::tr("You were signed out because the service refused the session.");
     case SignOutReason::keychainSilent:
-        return LoginPage::tr("The keychain did not answer.");
+        return keychainText(KeychainTrouble::silent);
     case SignOutReason::keychainPromptUnanswered:
-        return LoginPage::tr("The keychain is waiting for you to allow access.");
+        return keychainText(KeychainTrouble::promptUnanswered);
     }
     return {};
 }
@@ -36,15 +49,8 @@ const QString unkeptNoticeTag = QStringLiteral("unkeptSignIn");
 
 QString unkeptText(KeychainTrouble trouble) {
     const QString unkept = LoginPage::tr("Your sign-in could not be kept in the keychain.");
-    switch (trouble) {
-    case KeychainTrouble::silent:
-        return unkept + u' ' + noticeText(SignOutReason::keychainSilent);
-    case KeychainTrouble::promptUnanswered:
-        return unkept + u' ' + noticeText(SignOutReason::keychainPromptUnanswered);
-    case KeychainTrouble::refused:
-        break;
-    }
-    return unkept;
+    const QString cause = keychainText(trouble);
+    return cause.isEmpty() ? unkept : unkept + u' ' + cause;
 }
 
 } // namespace
@@ -70,8 +76,8 @@ void LoginPage::tellWhenTheSignInIsNotKept() {
     });
 }
 
-// Until the form is edited: then the user has moved on.
-// What the keychain kept from the sign-in from the stored tokens may pass: its Retry tries it again.
+// Until the form is edited: then the user has moved on. What the keychain kept from the sign-in from
+// the stored tokens may pass, so that notice's Retry tries it again.
 void LoginPage::tellWhySignedOut(SignOutNotices* notices, const std::shared_ptr<AuthenticationBloc>& authenticationBloc) {
     const std::optional<SignOutReason> reason = notices ? notices->take() : std::nullopt;
     if (!reason)
