@@ -26,6 +26,8 @@ ProxyLoginDialog::ProxyLoginDialog(const QByteArray& proxy, QWidget* parent) : Q
     auto* question = plainLabel(tr("The proxy %1 asks for a login.").arg(ProxyLogins::nameOf(proxy)), this);
     question->setObjectName(QStringLiteral("proxyLogin_question"));
     question->setWordWrap(true);
+    // Read out with the dialog's title when it opens: the fields alone do not say which proxy asks.
+    setAccessibleDescription(question->text());
     layout->addWidget(question);
     _user = new TextField(tr("User Name"), userInputKey, this);
     _password = new TextField(tr("Password"), passwordInputKey, this);
