@@ -114,7 +114,7 @@ TEST_F(DevserverAuth, RefreshTokensRotateAndAUsedOneEndsTheSession) {
     EXPECT_EQ(statusOf(postJson("/auth/refresh", refreshBody(vet.refreshToken))), 401) << "a used token passed";
     EXPECT_EQ(statusOf(postJson("/auth/refresh", refreshBody(second.at("refreshToken")))), 401) << "the session lives on";
     EXPECT_EQ(statusOf(send("GET", "/auth/sessions", {}, bearer(second.at("accessToken")))), 401);
-    EXPECT_NE(serverOutput().find("a used refresh token came back: its session is ended"), std::string::npos);
+    EXPECT_TRUE(serverPrints("a used refresh token came back: its session is ended"));
     EXPECT_EQ(statusOf(send("GET", "/auth/sessions", {}, bearer(signIn(vetEmail, vetPassword).accessToken))), 200)
         << "only that session ended";
 }

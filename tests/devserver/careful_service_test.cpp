@@ -70,7 +70,8 @@ public:
             const std::lock_guard lock(_mutex);
             return _answer.find("\r\n\r\n") != std::string::npos;
         };
-        for (int i = 0; i < 500 && !_done && !hasHead(); ++i)
+        const auto giveUp = std::chrono::steady_clock::now() + patience;
+        while (!_done && !hasHead() && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const std::lock_guard lock(_mutex);
         return _answer.starts_with("HTTP/1.1 ") ? std::stoi(_answer.substr(9, 3)) : -1;
@@ -235,6 +236,7 @@ TEST_F(DevserverFiles, DatabaseAndOutboxAreTheUsersAloneWhateverTheUmask) {
     ::umask(previous);
     ASSERT_TRUE(_server->listening()) << serverErrors();
     httplib::Client client("127.0.0.1", _server->port());
+    client.set_read_timeout(patience);
     ASSERT_EQ(statusOf(client.Post("/registration/sign-up", newAccount("new@corvane.test", "newbie").dump(),
                                    "application/json")),
               201);
@@ -381,6 +383,6 @@ TEST_F(DevserverOutbox, AnOutboxThatCannotBeWrittenFailsTheSignUpWithNothingStor
     }
     std::filesystem::remove_all(outbox);
     EXPECT_EQ(statusOf(postJson("/registration/sign-up", newAccount("new@corvane.test", "newbie"))), 201);
-    EXPECT_NE(serverOutput().find("verification email to new@corvane.test"), std::string::npos);
+    EXPECT_TRUE(serverPrints("verification email to new@corvane.test"));
     EXPECT_NE(readFile(outbox).find("to: new@corvane.test token: "), std::string::npos);
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace corvane::devserver::test {
 namespace {
@@ -115,6 +116,16 @@ int DevserverTest::stopServer(int signalNumber) {
     return _server->stop(signalNumber);
 }
 
+bool DevserverTest::serverPrints(const std::string& text) const {
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    while (serverOutput().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 std::string DevserverTest::serverErrors() const {
     return readFile(_directory / "stderr.txt");
 }
@@ -122,6 +133,7 @@ std::string DevserverTest::serverErrors() const {
 httplib::Result DevserverTest::send(const std::string& method, const std::string& path, const std::string& body,
                                     const httplib::Headers& headers) const {
     httplib::Client client("127.0.0.1", _server->port());
+    client.set_read_timeout(patience);
     httplib::Request request;
     request.method = method;
     request.path = path;

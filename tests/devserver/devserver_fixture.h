@@ -2,6 +2,7 @@
 
 #include "support/devserver_process.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -14,6 +15,9 @@ namespace corvane::devserver::test {
 
 // Keeps an object's keys in the order the server sent them.
 using json = nlohmann::ordered_json;
+
+// Requests queue behind password hashing on a busy machine; a slow answer is still an answer.
+constexpr std::chrono::seconds patience{60};
 
 inline const std::string vetEmail = "vet@corvane.test";
 inline const std::string vetPassword = "VetPassword1";
@@ -47,6 +51,8 @@ protected:
     void startServer(const std::vector<std::string>& arguments);
     int stopServer(int signalNumber = SIGTERM);
     std::string serverOutput() const { return _server->output(); }
+    // Whether the server prints this soon: its output reaches the test a moment after its answers.
+    bool serverPrints(const std::string& text) const;
     std::string serverErrors() const;
 
     httplib::Result send(const std::string& method, const std::string& path, const std::string& body = {},

@@ -22,8 +22,6 @@ class DevserverCrash : public DevserverTest {};
 class DevserverDatabaseFile : public DevserverTest {};
 
 const std::string loadPassword = "Load-password-7";
-// Requests queue behind password hashing on a busy machine; a slow answer is still an answer.
-constexpr std::chrono::seconds patience{60};
 
 // Every answer of a run: how many, how many 5xx, how many never came, and the slowest.
 class Tally {

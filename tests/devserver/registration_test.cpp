@@ -142,7 +142,7 @@ TEST_F(DevserverRegistration, EmailVerificationUnlocksSignInOnce) {
     signUp("new@corvane.test", "newbie", "New-password-3");
     EXPECT_EQ(statusOf(postLogin("new@corvane.test", "New-password-3")), 401);
     const std::string token = verificationTokenFor("new@corvane.test");
-    EXPECT_NE(serverOutput().find(token), std::string::npos) << "the verification email was not shown";
+    EXPECT_TRUE(serverPrints(token)) << "the verification email was not shown";
 
     const auto verify = [&](const std::string& candidate) {
         return postJson("/registration/verify-email", {{"verificationToken", candidate}});

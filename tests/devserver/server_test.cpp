@@ -210,6 +210,7 @@ TEST_F(DevserverOutput, ConsoleShowsRequestsButNoPasswordsOrTokens) {
 TEST_F(DevserverOutput, AnswersAreNeverCompressed) {
     const SignIn vet = signIn(vetEmail, vetPassword);
     httplib::Client client("127.0.0.1", _server->port());
+    client.set_read_timeout(patience);
     client.set_decompress(false);
     const httplib::Headers headers{{"Accept-Encoding", "gzip, deflate, br"},
                                    {"Authorization", "Bearer " + vet.accessToken}};

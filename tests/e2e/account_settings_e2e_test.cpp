@@ -15,10 +15,10 @@ namespace {
 
 // From the dashboard to the account settings with the keyboard alone.
 void openSettingsByKeyboard(App& app) {
-    ASSERT_TRUE(AppHarness::reaches(app, DashboardPageRoute::location));
+    ASSERT_TRUE(EndToEnd::reaches(app, DashboardPageRoute::location));
     // Signed in to the end (the dashboard shows the user's id), and the router's debounced
     // refresh is past, so the page the keys go to stays.
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(eventually([&] {
         const auto* label = AppHarness::find<QLabel>(app, DashboardPage::userIdKey);
         return label && !label->text().endsWith(QStringLiteral("null"));
     }));
@@ -30,7 +30,7 @@ void openSettingsByKeyboard(App& app) {
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     ASSERT_EQ(QApplication::focusWidget()->objectName(), SignedInPage::settingsButtonKey);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    ASSERT_TRUE(AppHarness::reaches(app, AccountSettingsPageRoute::location));
+    ASSERT_TRUE(EndToEnd::reaches(app, AccountSettingsPageRoute::location));
 }
 
 QString firstNameShown(App& app) {
@@ -47,14 +47,14 @@ TEST_F(EndToEnd, FirstNameChangedInTheSettingsStaysAfterARestart) {
     const QString sid = QString::fromStdString(decodeClaims(*stored(AuthenticationRepository::refreshTokenKey)).at("sid"));
     auto* list = AppHarness::find<QListView>(*first, AuthSessionList::listKey);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 1; }));
+    ASSERT_TRUE(eventually([&] { return list->model()->rowCount() == 1; }));
     auto* sessions = qobject_cast<AuthSessionListModel*>(list->model());
     EXPECT_EQ(sessions->rowOf(sid), 0);
     EXPECT_TRUE(sessions->index(0).data(AuthSessionListModel::TitleRole).toString().endsWith(QStringLiteral(" (Current Session)")));
 
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == NameSettings::editButtonKey; }));
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == NameSettings::editButtonKey; }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget()->objectName() == NameSettings::displayNameInputKey; }));
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget()->objectName() == NameSettings::displayNameInputKey; }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* firstName = QApplication::focusWidget();
     ASSERT_EQ(firstName->objectName(), NameSettings::firstNameInputKey);
@@ -63,11 +63,11 @@ TEST_F(EndToEnd, FirstNameChangedInTheSettingsStaysAfterARestart) {
     drain();
     QTest::keyClick(firstName, Qt::Key_Return);
     ConfirmDialog* question = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (question = first->window().findChild<ConfirmDialog*>()) != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return (question = first->window().findChild<ConfirmDialog*>()) != nullptr; }));
     QTest::keyClick(question->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::Key_Space);
-    ASSERT_TRUE(waitUntil([&] { return AppHarness::find<QToolButton>(*first, NameSettings::editButtonKey)->isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return AppHarness::find<QToolButton>(*first, NameSettings::editButtonKey)->isVisible(); }));
     EXPECT_EQ(firstNameShown(*first), QStringLiteral("Veronika"));
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(eventually([&] {
         const auto* signedIn = std::get_if<authentication_state::Authenticated>(&first->authenticationBloc()->state());
         return signedIn && signedIn->user.firstName == QStringLiteral("Veronika");
     })) << "the signed-in user follows the saved names";

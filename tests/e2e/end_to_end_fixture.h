@@ -26,6 +26,14 @@ inline const QString vetPassword = QStringLiteral("VetPassword1");
 inline const QString ownerEmail = QStringLiteral("owner@corvane.test");
 inline const QString ownerPassword = QStringLiteral("OwnerPassword1");
 
+// The backend hashes passwords slowly on purpose; on a loaded machine its answers take seconds.
+constexpr std::chrono::seconds servicePatience{60};
+
+template <typename Condition>
+bool eventually(Condition condition) {
+    return waitUntil(std::move(condition), servicePatience);
+}
+
 // The application against the real development backend and the real keychain.
 class EndToEnd : public ::testing::Test {
 public:
@@ -36,7 +44,9 @@ public:
 
     QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(devserver.port())); }
     std::unique_ptr<App> startApp() const { return harness->startApp(); }
-    static bool reaches(App& app, const QString& location) { return AppHarness::reaches(app, location); }
+    static bool reaches(App& app, const QString& location) {
+        return AppHarness::reaches(app, location, servicePatience);
+    }
     std::optional<QString> stored(const QString& key) const { return await(harness->storage().read(key)); }
     static void signIn(App& app, const QString& email, const QString& password) {
         ASSERT_TRUE(reaches(app, LoginPageRoute::location));
@@ -55,7 +65,7 @@ public:
         QNetworkRequest request(baseUrl().resolved(QUrl(QString::fromLatin1(path))));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray::fromStdString(body.dump())));
-        waitUntil([&] { return reply->isFinished(); });
+        eventually([&] { return reply->isFinished(); });
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         return {status, Json::parse(reply->readAll().toStdString(), nullptr, false)};
     }

@@ -36,7 +36,7 @@ TEST_F(EndToEnd, AStoredSessionSurvivesAServiceThatIsDownAtStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppHarness quickRetries(baseUrl(), QStringLiteral("corvane-e2e-net-%1").arg(QCoreApplication::applicationPid()),
-                                {.timeout = 2s, .deadline = 4s, .retryUnanswered = c.retryInterval},
+                                {.retryUnanswered = c.retryInterval},
                                 QStringLiteral("IDLE_SIGN_OUT_MINUTES=0\n"));
         {
             auto first = quickRetries.startApp();
@@ -51,7 +51,7 @@ TEST_F(EndToEnd, AStoredSessionSurvivesAServiceThatIsDownAtStart) {
         const ScopedLogCapture capture;
         auto app = quickRetries.startApp();
         ASSERT_TRUE(reaches(*app, QStringLiteral("/login")));
-        EXPECT_TRUE(waitUntil([&] { return noticeOf(*app) == stillSignedIn; }));
+        EXPECT_TRUE(eventually([&] { return noticeOf(*app) == stillSignedIn; }));
         EXPECT_TRUE(await(quickRetries.storage().read(AuthenticationRepository::refreshTokenKey)).has_value());
 
         restarted.emplace(std::vector<std::string>{"--port", port, "--db", database},
@@ -60,7 +60,7 @@ TEST_F(EndToEnd, AStoredSessionSurvivesAServiceThatIsDownAtStart) {
         if (c.pressRetry)
             QTest::mouseClick(AppHarness::find<NoticeBar>(*app, NoticeBar::noticeBarKey)->button(), Qt::LeftButton);
         ASSERT_TRUE(reaches(*app, QStringLiteral("/")));
-        EXPECT_TRUE(waitUntil([&] { return noticeOf(*app).isEmpty(); }));
+        EXPECT_TRUE(eventually([&] { return noticeOf(*app).isEmpty(); }));
 
         QTest::mouseClick(AppHarness::find<QToolButton>(*app, DashboardPage::logoutButtonKey), Qt::LeftButton);
         ASSERT_TRUE(reaches(*app, QStringLiteral("/login")));

@@ -23,7 +23,7 @@ bool signUpEnabled(App& app) {
 
 void registerThroughThePage(App& app, const QString& email, const QString& displayName) {
     QTest::mouseClick(AppHarness::find<QPushButton>(app, LoginForm::signUpButtonKey), Qt::LeftButton);
-    ASSERT_TRUE(AppHarness::reaches(app, SignUpPageRoute::location));
+    ASSERT_TRUE(EndToEnd::reaches(app, SignUpPageRoute::location));
     fillIn(app, SignUpForm::emailInputKey, email);
     fillIn(app, SignUpForm::displayNameInputKey, displayName);
     fillIn(app, SignUpForm::firstNameInputKey, QStringLiteral("Nell"));
@@ -39,10 +39,10 @@ TEST_F(EndToEnd, NewVetRegistersVerifiesAndSignsIn) {
     auto app = startApp();
     ASSERT_TRUE(reaches(*app, LoginPageRoute::location));
     registerThroughThePage(*app, newEmail, QStringLiteral("nellvet"));
-    ASSERT_TRUE(waitUntil([&] { return signUpEnabled(*app); }));
+    ASSERT_TRUE(eventually([&] { return signUpEnabled(*app); }));
     QTest::keyClick(AppHarness::find<QLineEdit>(*app, SignUpForm::passwordConfirmInputKey), Qt::Key_Return);
     auto* goToLogin = AppHarness::find<QPushButton>(*app, SignUpSuccessScreen::goToLoginButtonKey);
-    ASSERT_TRUE(waitUntil([&] { return goToLogin->isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return goToLogin->isVisible(); }));
     QTest::mouseClick(goToLogin, Qt::LeftButton);
     ASSERT_TRUE(reaches(*app, LoginPageRoute::location));
 
@@ -57,7 +57,7 @@ TEST_F(EndToEnd, NewVetRegistersVerifiesAndSignsIn) {
     signIn(*app, newEmail, newPassword);
     ASSERT_TRUE(reaches(*app, DashboardPageRoute::location));
     const QString subject = QString::fromStdString(decodeClaims(*stored(AuthenticationRepository::accessTokenKey)).at("sub"));
-    EXPECT_TRUE(waitUntil([&] { return userIdShown(*app) == QStringLiteral("UserID: ") + subject; }));
+    EXPECT_TRUE(eventually([&] { return userIdShown(*app) == QStringLiteral("UserID: ") + subject; }));
 }
 
 // The address is taken by someone else between the availability check and the press of the button:
@@ -67,7 +67,7 @@ TEST_F(EndToEnd, RegisteringAnEmailTakenMeanwhileIsRefused) {
     ASSERT_TRUE(reaches(*app, LoginPageRoute::location));
     const QString email = QStringLiteral("twice@corvane.test");
     registerThroughThePage(*app, email, QStringLiteral("twiceone"));
-    ASSERT_TRUE(waitUntil([&] { return signUpEnabled(*app); }));
+    ASSERT_TRUE(eventually([&] { return signUpEnabled(*app); }));
     ASSERT_EQ(post("/registration/sign-up", {{"clientId", "corvane"}, {"email", email.toStdString()}, {"username", "other"},
                                              {"firstName", "O"}, {"lastName", "T"}, {"password", "OtherPassword1"}}),
               201);
@@ -76,7 +76,7 @@ TEST_F(EndToEnd, RegisteringAnEmailTakenMeanwhileIsRefused) {
     auto* page = qobject_cast<Page*>(app->router().currentPage());
     ASSERT_NE(page, nullptr);
     QLabel* snackBar = page->scaffold().snackBar();
-    EXPECT_TRUE(waitUntil([&] { return snackBar->isVisible() && snackBar->text() == QStringLiteral("Email already exists"); }));
+    EXPECT_TRUE(eventually([&] { return snackBar->isVisible() && snackBar->text() == QStringLiteral("Email already exists"); }));
     const auto* emailError = page->findChild<QLabel*>(TextField::errorKeyOf(SignUpForm::emailInputKey));
     EXPECT_EQ(emailError->text(), QStringLiteral("Email is already in use"));
     EXPECT_FALSE(signUpEnabled(*app));

@@ -38,13 +38,13 @@ public:
     QListView* list() const { return card->findChild<QListView*>(AuthSessionList::listKey); }
     const AuthSessionListModel& model() const { return *qobject_cast<AuthSessionListModel*>(list()->model()); }
     bool lists(int sessions) const {
-        return waitUntil([&] {
+        return eventually([&] {
             const auto* loaded = std::get_if<auth_session_list_state::Loaded>(&card->bloc()->state());
             return loaded && loaded->authSessions.size() == sessions;
         });
     }
     void confirm() {
-        ASSERT_TRUE(waitUntil([&] { return card->window()->findChild<ConfirmDialog*>() != nullptr; }));
+        ASSERT_TRUE(eventually([&] { return card->window()->findChild<ConfirmDialog*>() != nullptr; }));
         auto* dialog = card->window()->findChild<ConfirmDialog*>();
         QTest::mouseClick(dialog->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::LeftButton);
     }
@@ -97,7 +97,7 @@ TEST_F(SecurityEndToEnd, ChangedPasswordSignsOutAndOnlyTheNewOneSignsIn) {
     showCard();
     ASSERT_TRUE(lists(1));
     QTest::mouseClick(card->findChild<QToolButton*>(SecuritySettingsCard::editPasswordButtonKey), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return card->findChild<ChangePasswordDialog*>() != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return card->findChild<ChangePasswordDialog*>() != nullptr; }));
     auto* dialog = card->findChild<ChangePasswordDialog*>();
     QTest::keyClicks(dialog->findChild<QLineEdit*>(ChangePasswordDialog::currentPasswordInputKey), vetPassword);
     QTest::keyClicks(dialog->findChild<QLineEdit*>(ChangePasswordDialog::newPasswordInputKey), newPassword);
@@ -106,7 +106,7 @@ TEST_F(SecurityEndToEnd, ChangedPasswordSignsOutAndOnlyTheNewOneSignsIn) {
     QTest::keyClick(dialog->findChild<QLineEdit*>(ChangePasswordDialog::confirmPasswordInputKey), Qt::Key_Return);
 
     ASSERT_TRUE(reaches(*app, LoginPageRoute::location));
-    EXPECT_TRUE(waitUntil([&] { return !stored(AuthenticationRepository::refreshTokenKey); }));
+    EXPECT_TRUE(eventually([&] { return !stored(AuthenticationRepository::refreshTokenKey); }));
     EXPECT_TRUE(signInElsewhere(vetEmail, vetPassword).isEmpty()) << "the old password is refused";
     delete card;
     signIn(*app, vetEmail, newPassword);

@@ -13,17 +13,17 @@ TEST_F(EndToEnd, VetSignsInStaysSignedInAndSignsOut) {
     signIn(*first, vetEmail, vetPassword);
     ASSERT_TRUE(reaches(*first, QStringLiteral("/")));
     const QString subject = QString::fromStdString(decodeClaims(*stored(AuthenticationRepository::accessTokenKey)).at("sub"));
-    EXPECT_TRUE(waitUntil([&] { return userIdShown(*first) == QStringLiteral("UserID: ") + subject; }));
+    EXPECT_TRUE(eventually([&] { return userIdShown(*first) == QStringLiteral("UserID: ") + subject; }));
     first.reset();
 
     auto second = startApp();
     ASSERT_TRUE(reaches(*second, QStringLiteral("/")));
-    EXPECT_TRUE(waitUntil([&] { return userIdShown(*second) == QStringLiteral("UserID: ") + subject; }));
+    EXPECT_TRUE(eventually([&] { return userIdShown(*second) == QStringLiteral("UserID: ") + subject; }));
     const QString refreshToken = *stored(AuthenticationRepository::refreshTokenKey);
 
     QTest::mouseClick(AppHarness::find<QToolButton>(*second, DashboardPage::logoutButtonKey), Qt::LeftButton);
     ASSERT_TRUE(reaches(*second, QStringLiteral("/login")));
-    EXPECT_TRUE(waitUntil([&] { return !stored(AuthenticationRepository::refreshTokenKey); }));
+    EXPECT_TRUE(eventually([&] { return !stored(AuthenticationRepository::refreshTokenKey); }));
     EXPECT_EQ(stored(AuthenticationRepository::accessTokenKey), std::nullopt);
     EXPECT_EQ(refreshStatus(refreshToken), 401) << "the session is revoked at the server";
     EXPECT_EQ(devserver.output().find(vetPassword.toStdString()), std::string::npos);
@@ -35,12 +35,12 @@ TEST_F(EndToEnd, PetOwnerIsNotAuthorized) {
     signIn(*app, ownerEmail, ownerPassword);
     auto* page = qobject_cast<LoginPage*>(app->router().currentPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(waitUntil([&] { return page->scaffold().snackBar()->isVisible(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(eventually([&] { return page->scaffold().snackBar()->isVisible(); }));
     EXPECT_EQ(page->scaffold().snackBar()->text(), QStringLiteral("Not authorized"));
     EXPECT_EQ(app->router().location(), QStringLiteral("/login"));
-    EXPECT_TRUE(waitUntil([&] { return !stored(AuthenticationRepository::accessTokenKey); }));
+    EXPECT_TRUE(eventually([&] { return !stored(AuthenticationRepository::accessTokenKey); }));
     // Both sign-outs (the repository's own and the state machine's) finish before the app goes.
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(eventually([&] {
         return capture->messagesOf(QStringLiteral("AuthenticationStatus"))
                    .count(QStringLiteral("No refresh token found, deleting access token")) == 2;
     }));

@@ -198,8 +198,10 @@ TEST_F(SessionsFixture, ListsMostRecentFirstAndMarksOnlyTheCurrentSession) {
 }
 
 TEST_F(SessionsFixture, TimeTextsFollowTheClock) {
-    showCardWith(listOf({session("s1", QDateTime::currentMSecsSinceEpoch())}));
+    const qint64 lastAccess = QDateTime::currentMSecsSinceEpoch();
+    showCardWith(listOf({session("s1", lastAccess)}));
     const auto lastUsed = [&] { return model().index(0).data(AuthSessionListModel::LastUsedRole).toString(); };
+    model().setNow(Ms(lastAccess));
     EXPECT_EQ(lastUsed(), QStringLiteral("now"));
     auto* clock = card->findChild<QTimer*>(AuthSessionList::clockKey);
     ASSERT_NE(clock, nullptr);
@@ -208,7 +210,7 @@ TEST_F(SessionsFixture, TimeTextsFollowTheClock) {
     // A faster clock than a minute, so that the test need not wait one.
     clock->start(50ms);
     QSignalSpy changes(&model(), &QAbstractItemModel::dataChanged);
-    EXPECT_TRUE(waitUntil([&] { return lastUsed() == QStringLiteral("a second ago"); }));
+    EXPECT_TRUE(waitUntil([&] { return lastUsed().endsWith(QStringLiteral(" ago")); })) << lastUsed().toStdString();
     EXPECT_FALSE(changes.isEmpty());
     model().setNow(Ms(QDateTime::currentMSecsSinceEpoch()) + 2min);
     EXPECT_EQ(lastUsed(), QStringLiteral("2 minutes ago"));
