@@ -2,8 +2,8 @@
 
 #include "app/app_routes.h"
 #include "app/app_window.h"
-#include "app/connection_banner.h"
-#include "app/session_guard.h"
+#include "screens/session/connection_banner.h"
+#include "screens/session/session_guard.h"
 #include "platform/net/proxy_logins.h"
 #include "platform/overloaded.h"
 #include "platform/widgets/proxy_login_dialog.h"
@@ -50,8 +50,7 @@ UserRepository& App::userRepository() {
 std::shared_ptr<AuthenticationBloc> App::authenticationBloc() {
     if (!_authenticationBloc)
         _authenticationBloc =
-            std::make_shared<AuthenticationBloc>(authenticationRepository(), userRepository(), DashboardPageRoute::location,
-                                                 &_signOutNotices);
+            std::make_shared<AuthenticationBloc>(authenticationRepository(), userRepository(), DashboardPageRoute::location);
     return _authenticationBloc;
 }
 
@@ -68,7 +67,7 @@ Router& App::router() {
 }
 
 AppContext App::context() {
-    return {authenticationRepository(), userRepository(), authenticationBloc(), router(), AppPolicy{}, &_signOutNotices};
+    return {authenticationRepository(), userRepository(), authenticationBloc(), router(), AppPolicy{}};
 }
 
 QWidget& App::window() {
@@ -77,9 +76,9 @@ QWidget& App::window() {
         userRepository();
         const SessionGuardSettings guardSettings = SessionGuardSettings::from(_env);
         Router& appRouter = router();
-        _sessionGuard = std::make_unique<SessionGuard>(guardSettings, authenticationBloc(), appRouter, _signOutNotices);
+        _sessionGuard = std::make_unique<SessionGuard>(guardSettings, authenticationBloc(), appRouter);
         _connectionBanner =
-            std::make_unique<ConnectionBanner>(_reachability, appRouter, authenticationBloc(), _limits.retryUnanswered);
+            std::make_unique<ConnectionBanner>(_reachability, appRouter, authenticationBloc(), _limits);
         _window = std::make_unique<AppWindow>(appRouter.view());
         _window->setObjectName(QStringLiteral("mainWindow"));
         _window->setWindowTitle(QStringLiteral("Corvane"));

@@ -9,7 +9,6 @@
 #include "platform/widgets/router.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
 #include "screens/common/app_context.h"
-#include "screens/common/sign_out_notices.h"
 #include "screens/common/utils/stream_to_listenable.h"
 
 #include <QWidget>
@@ -50,8 +49,6 @@ private:
     QString _storageService;
     TransferLimits _limits;
     KeychainDeadlines _keychainDeadlines;
-    // Before the state holders that post to it, so that it outlives them.
-    SignOutNotices _signOutNotices;
     ServiceReachability _reachability;
     std::unique_ptr<AuthenticationRepository> _authenticationRepository;
     std::unique_ptr<UserRepository> _userRepository;

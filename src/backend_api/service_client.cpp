@@ -60,16 +60,18 @@ void ServiceClient::noteOutcome(const QNetworkReply& reply, bool answered) {
 }
 
 void ServiceClient::probe() {
-    if (_abandoned)
+    if (_abandoned || _probing)
         return;
     QNetworkRequest asking(_baseUrl);
     asking.setTransferTimeout(static_cast<int>(_limits.timeout.count()));
     asking.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     _log.fine(QStringLiteral("Asking whether the service answers: ") + _baseUrl.toString());
     QNetworkReply* reply = _network.head(asking);
+    _probing = reply;
     stopAtDeadline(reply, _limits.deadline);
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
         reply->deleteLater();
+        _probing = nullptr;
         noteOutcome(*reply, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
     });
 }

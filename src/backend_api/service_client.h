@@ -108,6 +108,8 @@ private:
     TransferLimits _limits;
     bool _abandoned = false;
     QPointer<ServiceReachability> _reachability;
+    // One question at a time: a slow service is not asked again before it has answered.
+    QPointer<QNetworkReply> _probing;
     QString _service;
     Logger _log{"HttpClient"};
 };

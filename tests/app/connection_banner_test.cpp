@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "app/connection_banner.h"
+#include "platform/log_capture.h"
 #include "platform/net/system_proxy.h"
 #include "platform/widgets/notice_bar.h"
 #include "platform/widgets/proxy_login_dialog.h"
@@ -7,6 +7,8 @@
 #include "screens/account_settings/view/name_settings.h"
 #include "screens/common/confirm_dialog.h"
 #include "screens/login/view/login_form.h"
+#include "screens/session/connection_banner.h"
+#include "screens/session/service_watch.h"
 #include "support/app_fixture.h"
 #include "support/domain_fixture.h"
 #include "support/tls_server.h"
@@ -265,28 +267,107 @@ TEST_F(ConnectionFixture, ASignOutCausedByAFailureSaysWhy) {
         EXPECT_TRUE(waitUntil([&] { return notice() == c.said; }));
         pump(300ms);
         EXPECT_EQ(notice(), c.said) << "it lasts";
+        EXPECT_EQ(find<QLineEdit>(LoginForm::emailInputKey)->text(), QStringLiteral("vet@x.org"));
         typeInto(find<QLineEdit>(LoginForm::emailInputKey), QStringLiteral("v"));
         EXPECT_EQ(notice(), QString()) << "until the form is edited";
     }
 }
 
-// The stored session's sign-in is retried on its own only while the login form is untouched: a vet
-// who starts typing, to sign in as someone else say, is not interrupted.
-TEST_F(ConnectionFixture, TheStoredSessionIsRetriedOnItsOwnUntilTheFormIsTouched) {
-    server.on("GET", "/user/profile", CannedResponse::closingMidAnswer());
-    start({.retryUnanswered = 300ms}, true);
-    ASSERT_TRUE(reaches(QStringLiteral("/login")));
-    EXPECT_TRUE(waitUntil([&] {
-        return notice() == QStringLiteral("Cannot reach the service. You are still signed in on this computer.");
-    }));
-    const auto reads = [&] { return server.requestsTo(QStringLiteral("/user/profile")).size(); };
-    const qsizetype atStart = reads();
-    EXPECT_TRUE(waitUntil([&] { return reads() > atStart; }, 3s)) << "retried on its own";
-    ASSERT_TRUE(reaches(QStringLiteral("/login")));
+// While a service does not answer it is asked again, ever less often up to a longest wait, and not
+// at all once every service answers.
+TEST(ServiceWatch, AsksAgainWithWaitsThatDoubleUpToTheLongest) {
+    ServiceReachability reachability;
+    std::vector<std::chrono::steady_clock::time_point> asked;
+    bool answers = false;
+    reachability.setProbe(QStringLiteral("auth"), [&] {
+        asked.push_back(std::chrono::steady_clock::now());
+        if (answers)
+            reachability.noteAnswered(QStringLiteral("auth"));
+        else
+            reachability.noteUnreachable(QStringLiteral("auth"));
+    });
+    const ServiceWatch watch(reachability, {.firstProbeWait = 25ms, .longestProbeWait = 50ms});
+    const auto failed = std::chrono::steady_clock::now();
+    reachability.noteUnreachable(QStringLiteral("auth"));
+    reachability.noteUnreachable(QStringLiteral("auth"));
+    ASSERT_TRUE(waitUntil([&] { return asked.size() >= 7; }, 20s));
+    const std::chrono::milliseconds least[] = {25ms, 50ms, 50ms, 50ms, 50ms, 50ms, 50ms};
+    for (std::size_t i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        const auto wait = asked[i] - (i == 0 ? failed : asked[i - 1]);
+        EXPECT_GE(wait, least[i]);
+        // Doubling on past the longest wait would make the last one 1.6 s.
+        EXPECT_LT(wait, 800ms);
+    }
+    answers = true;
+    ASSERT_TRUE(waitUntil([&] { return reachability.allAnswer(); }, 5s));
+    const std::size_t whenAnswered = asked.size();
+    pump(300ms);
+    EXPECT_EQ(asked.size(), whenAnswered) << "asked while every service answers";
+}
 
-    typeInto(find<QLineEdit>(LoginForm::emailInputKey), QStringLiteral("other@x.org"));
-    const qsizetype whenTyped = reads();
-    pump(1s);
-    EXPECT_EQ(reads(), whenTyped);
-    EXPECT_EQ(find<QLineEdit>(LoginForm::emailInputKey)->text(), QStringLiteral("other@x.org"));
+// A vet whose tokens are kept starts while the service is down: nothing of the sign-in is tried again
+// while it stays down, the login page stays, and the service's return signs in once, unasked while
+// nothing was typed; Retry is busy until it hears, then says what it heard.
+TEST_F(ConnectionFixture, TheStoredSessionWaitsOnTheLoginPageAndSignsInOnceTheServiceAnswers) {
+    const QString stillSignedIn = QStringLiteral("Cannot reach the service. You are still signed in on this computer.");
+    struct Case {
+        const char* name;
+        bool typed;
+        bool pressRetry;
+    };
+    const Case cases[] = {
+        {"unasked", false, false},
+        {"by Retry", false, true},
+        {"by Retry, after typing", true, true},
+        {"typing keeps it waiting", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("GET", "/user/profile", CannedResponse::hangingUp());
+        server.on("HEAD", "/", CannedResponse::hangingUp());
+        const qsizetype profileReadsBefore = server.requestsTo(QStringLiteral("/user/profile")).size();
+        const auto profileReads = [&] { return server.requestsTo(QStringLiteral("/user/profile")).size() - profileReadsBefore; };
+        const ScopedLogCapture capture;
+        const auto logged = [&](const char* logger, const char* line) {
+            return capture->messagesOf(QString::fromLatin1(logger)).count(QString::fromLatin1(line));
+        };
+        start({.firstProbeWait = 50ms, .longestProbeWait = c.pressRetry ? 10min : 100ms}, true);
+        QStringList visited;
+        QObject::connect(&app().router(), &Router::pageShown, [&] { visited << app().router().location(); });
+        ASSERT_TRUE(reaches(QStringLiteral("/login")));
+        ASSERT_TRUE(waitUntil([&] { return notice() == stillSignedIn; }));
+        if (c.typed)
+            typeInto(find<QLineEdit>(LoginForm::emailInputKey), QStringLiteral("other@x.org"));
+        const qsizetype asked = server.requestsTo(QStringLiteral("/")).size();
+        if (c.pressRetry) {
+            QTest::mouseClick(bar()->button(), Qt::LeftButton);
+            EXPECT_TRUE(bar()->isBusy()) << "Retry shows that it is trying";
+            ASSERT_TRUE(waitUntil([&] { return !bar()->isBusy(); }));
+            EXPECT_EQ(notice(), stillSignedIn) << "and then what it heard";
+        }
+        ASSERT_TRUE(waitUntil([&] { return server.requestsTo(QStringLiteral("/")).size() >= asked + (c.pressRetry ? 1 : 3); }));
+        EXPECT_EQ(profileReads(), 1) << "the sign-in ran again while the service was down";
+        EXPECT_EQ(logged("AuthenticationBloc", "tokens found in shared prefs"), 1);
+        EXPECT_EQ(logged("ConnectionBanner", "Signing in again from the stored tokens"), 0);
+
+        server.on("HEAD", "/", CannedResponse::json(404, ""));
+        server.on("GET", "/user/profile", CannedResponse::json(200, vetWithName));
+        if (c.pressRetry)
+            QTest::mouseClick(bar()->button(), Qt::LeftButton);
+        if (c.typed && !c.pressRetry) {
+            EXPECT_TRUE(waitUntil([&] { return notice().isEmpty(); })) << "the banner goes once the service answers";
+            pump(500ms);
+            EXPECT_EQ(app().router().location(), QStringLiteral("/login"));
+            EXPECT_EQ(find<QLineEdit>(LoginForm::emailInputKey)->text(), QStringLiteral("other@x.org"));
+            EXPECT_EQ(profileReads(), 1);
+            continue;
+        }
+        ASSERT_TRUE(reaches(QStringLiteral("/")));
+        EXPECT_EQ(profileReads(), 2);
+        EXPECT_EQ(logged("ConnectionBanner", "Signing in again from the stored tokens"), 1);
+        EXPECT_TRUE(waitUntil([&] { return notice().isEmpty(); }));
+        EXPECT_EQ(visited.mid(visited.indexOf(QStringLiteral("/login"))), QStringList({"/login", "/"}))
+            << visited.join(' ').toStdString();
+    }
 }

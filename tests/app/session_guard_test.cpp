@@ -1,10 +1,11 @@
 #include "app/app.h"
-#include "app/session_guard.h"
+#include "app/dashboard/view/dashboard_page.h"
 #include "platform/widgets/notice_bar.h"
 #include "screens/account_settings/view/change_password_dialog.h"
 #include "screens/account_settings/view/security_settings_card.h"
 #include "screens/common/signed_in_page.h"
 #include "screens/login/view/login_form.h"
+#include "screens/session/session_guard.h"
 #include "support/app_fixture.h"
 #include "support/domain_fixture.h"
 
@@ -108,8 +109,17 @@ TEST_F(SessionGuardFixture, AnIdleVetIsWarnedWithACountdownThenSignedOutAndToldW
 
     pump(500ms);
     EXPECT_EQ(pageNotice(), idleNotice) << "the notice lasts";
+    EXPECT_EQ(find<QLineEdit>(LoginForm::emailInputKey)->text(), QStringLiteral("vet@x.org")) << "only the password is typed again";
+    EXPECT_EQ(QApplication::focusWidget(), find<QLineEdit>(LoginForm::passwordInputKey));
     typeInto(find<QLineEdit>(LoginForm::emailInputKey), QStringLiteral("v"));
     EXPECT_EQ(pageNotice(), QString()) << "until the form is edited";
+
+    watch.stop();
+    startSignedIn(QStringLiteral("IDLE_SIGN_OUT_MINUTES=0\n"));
+    QTest::mouseClick(find<QToolButton>(DashboardPage::logoutButtonKey), Qt::LeftButton);
+    ASSERT_TRUE(signedOut());
+    EXPECT_EQ(find<QLineEdit>(LoginForm::emailInputKey)->text(), QString()) << "a sign-out asked for keeps nothing";
+    EXPECT_EQ(pageNotice(), QString());
 }
 
 TEST_F(SessionGuardFixture, InputDuringTheWarningKeepsTheVetSignedInAndStartsThePeriodAgain) {
@@ -245,6 +255,7 @@ TEST_F(SessionGuardFixture, TheScreenLockingSignsOutOnlyWhereAskedAndOnlyFromThe
         if (c.signsOut) {
             ASSERT_TRUE(signedOut());
             EXPECT_EQ(pageNotice(), lockNotice);
+            EXPECT_EQ(find<QLineEdit>(LoginForm::emailInputKey)->text(), QStringLiteral("vet@x.org"));
             EXPECT_EQ(revocations(), revokedBefore + 1);
         } else {
             pump(500ms);

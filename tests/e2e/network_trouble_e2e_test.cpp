@@ -1,4 +1,4 @@
-#include "app/connection_banner.h"
+#include "screens/session/connection_banner.h"
 #include "end_to_end_fixture.h"
 #include "platform/log_capture.h"
 #include "platform/widgets/notice_bar.h"
@@ -27,7 +27,7 @@ TEST_F(EndToEnd, AStoredSessionSurvivesAServiceThatIsDownAtStart) {
     struct Case {
         const char* name;
         bool pressRetry;
-        std::chrono::milliseconds retryInterval;
+        std::chrono::milliseconds firstProbeWait;
     };
     const Case cases[] = {{"Retry", true, 10min}, {"the retry on its own", false, 700ms}};
     const std::string database = directory.filePath(QStringLiteral("devserver.sqlite")).toStdString();
@@ -36,7 +36,7 @@ TEST_F(EndToEnd, AStoredSessionSurvivesAServiceThatIsDownAtStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppHarness quickRetries(baseUrl(), QStringLiteral("corvane-e2e-net-%1").arg(QCoreApplication::applicationPid()),
-                                {.retryUnanswered = c.retryInterval},
+                                {.firstProbeWait = c.firstProbeWait},
                                 QStringLiteral("IDLE_SIGN_OUT_MINUTES=0\n"));
         {
             auto first = quickRetries.startApp();

@@ -181,6 +181,54 @@ TEST_F(AuthenticationStates, AMalformedUserAfterUpdateSignsOutToo) {
     }
 }
 
+// Beside the states, which stay as they are, the facts say why nobody is signed in, and keep the email
+// of a vet signed out unasked; a sign-in in place shows no loading state.
+TEST_F(AuthenticationStates, TheFactsSayWhyNobodyIsSignedIn) {
+    struct Case {
+        const char* name;
+        bool signedInFirst;
+        std::optional<CannedResponse> profileAnswer;
+        AuthenticationEvent event;
+        SignOutReason reason;
+        bool emailKept;
+    };
+    const FetchUserFromSharedPrefs inPlace{std::nullopt, false, true};
+    const std::vector<Case> cases = {
+        {"nothing stored", false, std::nullopt, atStartUp, SignOutReason::notSignedIn, false},
+        {"the stored session finds no service", true, CannedResponse::hangingUp(), inPlace, SignOutReason::storedSessionWaits, false},
+        {"the stored session is refused", true, CannedResponse::text(401, ""), inPlace, SignOutReason::notSignedIn, false},
+        {"asked for", true, std::nullopt, LogoutRequested{}, SignOutReason::requested, false},
+        {"idle", true, std::nullopt, LogoutRequested{SignOutReason::idle}, SignOutReason::idle, true},
+        {"the re-read is refused", true, CannedResponse::text(401, ""), FetchUserAfterUpdate{}, SignOutReason::serviceRefused, true},
+        {"the re-read finds no service", true, CannedResponse::hangingUp(), FetchUserAfterUpdate{}, SignOutReason::serviceUnreachable, true},
+    };
+    server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto machine = std::make_shared<AuthenticationBloc>(authRepository, userRepository);
+        std::vector<AuthenticationState> seen;
+        QObject::connect(machine.get(), &BlocBase::stateChanged, [&] { seen.push_back(machine->state()); });
+        if (c.signedInFirst) {
+            storeTokens(vetAccessToken(), validRefresh());
+            server.on("GET", "/user/profile", CannedResponse::json(200, profile));
+            machine->add(atStartUp);
+            ASSERT_TRUE(waitUntil([&] { return signedInUserOf(machine->state()).has_value(); }));
+        } else {
+            clearStorage();
+        }
+        seen.clear();
+        if (c.profileAnswer)
+            server.on("GET", "/user/profile", *c.profileAnswer);
+        machine->add(c.event);
+        ASSERT_TRUE(waitUntil([&] { return !seen.empty() && std::holds_alternative<Unauthenticated>(seen.back()); }));
+        EXPECT_EQ(machine->facts().reason(), c.reason);
+        EXPECT_EQ(machine->facts().keptEmail(), c.emailKept ? QStringLiteral("vet@x.org") : QString());
+        EXPECT_EQ(toString(seen.back()), QStringLiteral("AuthenticationState.unauthenticated()"));
+        if (const auto* fetch = std::get_if<FetchUserFromSharedPrefs>(&c.event); fetch && fetch->inPlace)
+            EXPECT_FALSE(std::holds_alternative<Loading>(seen.front())) << "a sign-in in place showed loading";
+    }
+}
+
 TEST(AuthenticationTexts, StatesAndEventsPrintTheirVariantAndFields) {
     EXPECT_EQ(toString(AuthenticationState{AuthenticatedByToken{user, "/"}}),
               QStringLiteral("AuthenticationState.authenticatedByToken(user: User(id: u1, email: vet@x.org, displayName: Doc, "

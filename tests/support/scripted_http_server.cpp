@@ -135,6 +135,9 @@ void ScriptedHttpServer::send(QTcpSocket* socket, const CannedResponse& response
     switch (response.behaviour) {
     case CannedResponse::Behaviour::neverAnswer:
         return;
+    case CannedResponse::Behaviour::hangUp:
+        socket->abort();
+        return;
     case CannedResponse::Behaviour::closeMidAnswer:
         socket->write(head(response, response.body.size() + 1000) + response.body);
         socket->flush();

@@ -30,7 +30,8 @@ struct RecordedRequest {
 struct CannedResponse {
     // closeMidAnswer resets the connection after part of the body; truncate closes it in good order
     // after a body shorter than the Content-Length it announced.
-    enum class Behaviour { answer, closeMidAnswer, truncate, neverAnswer };
+    // hangUp ends the connection without a byte of answer, as a service going down does.
+    enum class Behaviour { answer, closeMidAnswer, truncate, neverAnswer, hangUp };
     // How the end of the body is told: by Content-Length, by the last chunk, or by closing the connection.
     enum class Framing { contentLength, chunked, untilClose };
 
@@ -58,6 +59,7 @@ struct CannedResponse {
     static CannedResponse text(int status, QByteArray body) { return {status, std::move(body), "text/plain"}; }
     static CannedResponse closingMidAnswer() { return {200, "{\"partial\":", "application/json", Behaviour::closeMidAnswer}; }
     static CannedResponse silent() { return {0, {}, {}, Behaviour::neverAnswer}; }
+    static CannedResponse hangingUp() { return {0, {}, {}, Behaviour::hangUp}; }
     // The bytes of head, then those of flood again and again for as long as the peer reads: a head
     // line, a chunk size or interim answers that never end.
     static CannedResponse flood(QByteArray head, QByteArray flood) {

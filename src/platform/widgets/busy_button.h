@@ -18,6 +18,9 @@ public:
     void setButtonEnabled(bool enabled) { _button->setEnabled(enabled); }
     // Whether a press would do anything: shown and enabled.
     bool isPressable() const { return currentWidget() == _button && _button->isEnabled(); }
+    bool isBusy() const { return currentWidget() != _button; }
+    QPushButton* button() const { return _button; }
+    void setText(const QString& text) { _button->setText(text); }
 
 Q_SIGNALS:
     void clicked();

@@ -1,11 +1,13 @@
 #include "platform/widgets/notice_bar.h"
 
+#include "platform/widgets/busy_button.h"
 #include "platform/widgets/plain_label.h"
 #include "platform/widgets/spoken_message.h"
 #include "platform/widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <utility>
 
 namespace corvane {
 
@@ -19,11 +21,11 @@ NoticeBar::NoticeBar(QWidget* parent) : QFrame(parent) {
     _text->setWordWrap(true);
     speakWhenShown(_text);
     layout->addWidget(_text, 1);
-    _button = new QPushButton(this);
-    _button->setObjectName(buttonKey);
+    _button = new BusyButton(QString(), buttonKey, progressKey, this);
+    _button->makeCompact();
     _button->hide();
     layout->addWidget(_button);
-    connect(_button, &QPushButton::clicked, this, [this] { Q_EMIT buttonClicked(_tag); });
+    connect(_button, &BusyButton::clicked, this, [this] { Q_EMIT buttonClicked(_tag); });
     hide();
 }
 
@@ -32,11 +34,27 @@ void NoticeBar::showNotice(const QString& tag, const QString& text, const QStrin
     hide();
     _tag = tag;
     _text->setText(text);
+    // The focus a busy button gave away comes back to it.
+    const bool refocus = std::exchange(_refocusButton, false);
+    _button->setBusy(false);
     _button->setText(buttonText);
     _button->setVisible(!buttonText.isEmpty());
     show();
     raise();
+    if (refocus && !buttonText.isEmpty())
+        _button->button()->setFocus(Qt::OtherFocusReason);
 }
+
+void NoticeBar::setBusy(const QString& tag) {
+    if (!isShowing(tag))
+        return;
+    _refocusButton = button()->hasFocus();
+    _button->setBusy(true);
+}
+
+bool NoticeBar::isBusy() const { return _button->isBusy(); }
+
+QPushButton* NoticeBar::button() const { return _button->button(); }
 
 void NoticeBar::updateText(const QString& tag, const QString& text) {
     if (tag == _tag)
@@ -49,6 +67,8 @@ void NoticeBar::clear(const QString& tag) {
     hide();
     _tag.clear();
     _text->clear();
+    _button->setBusy(false);
+    _refocusButton = false;
 }
 
 QString NoticeBar::text() const { return _text->text(); }

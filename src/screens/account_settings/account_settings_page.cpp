@@ -28,8 +28,7 @@ AccountSettingsPage::AccountSettingsPage(const AppContext& context, QWidget* par
     _layout->setSpacing(cardSpacing);
     _profileCard = new ProfileSettingsCard(context.authenticationBloc,
                                            new NameSettings(context.authenticationBloc, context.userRepository), cards);
-    _securityCard = new SecuritySettingsCard(context.authenticationRepository, context.authenticationBloc, cards,
-                                             context.signOutNotices);
+    _securityCard = new SecuritySettingsCard(context.authenticationRepository, context.authenticationBloc, cards);
     _layout->addWidget(_profileCard, 0, Qt::AlignTop);
     _layout->addWidget(_securityCard, 1);
     cards->setFocusProxy(&_profileCard->nameSettings());

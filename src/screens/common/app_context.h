@@ -10,7 +10,6 @@ namespace corvane {
 
 class AuthenticationRepository;
 class Router;
-class SignOutNotices;
 class UserRepository;
 
 // Who this client is to the services, and whom it admits.
@@ -31,8 +30,6 @@ struct AppContext {
     std::shared_ptr<AuthenticationBloc> authenticationBloc;
     Router& router;
     AppPolicy policy;
-    // Absent where nothing signs a user out on its own.
-    SignOutNotices* signOutNotices = nullptr;
 };
 
 } // namespace corvane

@@ -2,7 +2,6 @@
 
 #include "platform/widgets/notice_bar.h"
 #include "platform/widgets/scaffold.h"
-#include "screens/common/sign_out_notices.h"
 #include "screens/login/view/login_form.h"
 
 namespace corvane {
@@ -37,6 +36,10 @@ QString noticeText(SignOutReason reason) {
         return keychainText(KeychainTrouble::silent);
     case SignOutReason::keychainPromptUnanswered:
         return keychainText(KeychainTrouble::promptUnanswered);
+    case SignOutReason::notSignedIn:
+    case SignOutReason::requested:
+    case SignOutReason::storedSessionWaits:
+        break;
     }
     return {};
 }
@@ -59,9 +62,27 @@ LoginPage::LoginPage(const AppContext& context, QWidget* parent)
     : FormPage(tr("Login"), QStringLiteral("loginPage"), parent),
       _bloc(context.authenticationRepository, context.authenticationBloc, context.policy.loginClientId,
             context.policy.acceptedRoles) {
-    setForm(new LoginForm(_bloc.shared(), context.router, context.policy.showShortcuts));
-    tellWhySignedOut(context.signOutNotices, context.authenticationBloc);
+    auto* form = new LoginForm(_bloc.shared(), context.router, context.policy.showShortcuts);
+    setForm(form);
+    SessionFacts& facts = context.authenticationBloc->facts();
+    _keptEmail = facts.keptEmail();
+    if (!_keptEmail.isEmpty())
+        form->keepEmail(_keptEmail);
+    tellWhySignedOut(facts.takeUntold(), context.authenticationBloc);
+    noteTyping(facts);
     tellWhenTheSignInIsNotKept();
+}
+
+void LoginPage::noteTyping(SessionFacts& facts) {
+    connect(_bloc.shared().get(), &BlocBase::stateChanged, this, [this, &facts] {
+        if (edited())
+            facts.noteSignInTyped();
+    });
+}
+
+bool LoginPage::edited() const {
+    const LoginState& state = _bloc.shared()->state();
+    return state.email.value() != _keptEmail || !state.password.value().isEmpty();
 }
 
 // Beside the transient message, until the next sign-in.
@@ -78,8 +99,7 @@ void LoginPage::tellWhenTheSignInIsNotKept() {
 
 // Until the form is edited: then the user has moved on. What the keychain kept from the sign-in from
 // the stored tokens may pass, so that notice's Retry tries it again.
-void LoginPage::tellWhySignedOut(SignOutNotices* notices, const std::shared_ptr<AuthenticationBloc>& authenticationBloc) {
-    const std::optional<SignOutReason> reason = notices ? notices->take() : std::nullopt;
+void LoginPage::tellWhySignedOut(std::optional<SignOutReason> reason, const std::shared_ptr<AuthenticationBloc>& authenticationBloc) {
     if (!reason)
         return;
     NoticeBar& notice = scaffold().noticeBar();
@@ -88,12 +108,10 @@ void LoginPage::tellWhySignedOut(SignOutNotices* notices, const std::shared_ptr<
     if (retried)
         connect(&notice, &NoticeBar::buttonClicked, this, [authenticationBloc](const QString& tag) {
             if (tag == signOutNoticeTag)
-                authenticationBloc->add(FetchUserFromSharedPrefs{std::nullopt, false});
+                authenticationBloc->add(FetchUserFromSharedPrefs{std::nullopt, false, true});
         });
-    const LoginBloc& bloc = *_bloc.shared();
-    connect(&bloc, &BlocBase::stateChanged, &notice, [&bloc, &notice, unedited = bloc.state()] {
-        const LoginState& state = bloc.state();
-        if (state.email.value() != unedited.email.value() || state.password.value() != unedited.password.value())
+    connect(_bloc.shared().get(), &BlocBase::stateChanged, &notice, [this, &notice] {
+        if (edited())
             notice.clear(signOutNoticeTag);
     });
 }

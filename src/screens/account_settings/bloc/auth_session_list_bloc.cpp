@@ -66,9 +66,9 @@ QString auth_session_list_state::toString(const AuthSessionListState& state) {
 }
 
 AuthSessionListBloc::AuthSessionListBloc(std::shared_ptr<AuthenticationBloc> authenticationBloc,
-                                         AuthenticationRepository& authenticationRepository, SignOutNotices* notices)
+                                         AuthenticationRepository& authenticationRepository)
     : Bloc(Initial{}, "AuthSessionListBloc"), _authenticationBloc(std::move(authenticationBloc)),
-      _authenticationRepository(authenticationRepository), _notices(notices) {
+      _authenticationRepository(authenticationRepository) {
     // Queued, so it starts once the owner holds this in its shared_ptr.
     QMetaObject::invokeMethod(this, [this] { add(FetchAuthSessions{}); }, Qt::QueuedConnection);
 }
@@ -110,11 +110,8 @@ QCoro::Task<> AuthSessionListBloc::_onFetchAuthSessions() {
         // A malformed answer too: a spinner that never ends is no better than signing in again.
         log().warning(QStringLiteral("Failed to fetch auth sessions"));
         // A list that failed after its page went signs nobody out.
-        if (!isClosed()) {
-            if (_notices)
-                _notices->post(signOutReasonOf(failure));
-            _authenticationBloc->add(LogoutRequested{});
-        }
+        if (!isClosed())
+            _authenticationBloc->add(LogoutRequested{signOutReasonOf(failure)});
         throw;
     }
 }

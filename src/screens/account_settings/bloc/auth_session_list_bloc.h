@@ -5,7 +5,6 @@
 #include "screens/account_settings/bloc/auth_session_list_event.h"
 #include "screens/account_settings/bloc/auth_session_list_state.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
-#include "screens/common/sign_out_notices.h"
 
 namespace corvane {
 
@@ -14,9 +13,8 @@ class AuthSessionListBloc : public Bloc<AuthSessionListEvent, AuthSessionListSta
     Q_OBJECT
 public:
     // Requests the list at once.
-    // notices, where given, hears why a failed list signed the user out.
     AuthSessionListBloc(std::shared_ptr<AuthenticationBloc> authenticationBloc,
-                        AuthenticationRepository& authenticationRepository, SignOutNotices* notices = nullptr);
+                        AuthenticationRepository& authenticationRepository);
 
     // Most recently used first; sessions without a time of last use after all others.
     static void sortByLastAccess(AuthSessions& sessions);
@@ -33,7 +31,6 @@ private:
 
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;
     AuthenticationRepository& _authenticationRepository;
-    SignOutNotices* _notices;
 };
 
 } // namespace corvane

@@ -17,11 +17,10 @@
 namespace corvane {
 
 SecuritySettingsCard::SecuritySettingsCard(AuthenticationRepository& authenticationRepository,
-                                           std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent,
-                                           SignOutNotices* notices)
+                                           std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent)
     : SettingsCard(tr("Security"), QStringLiteral("securitySettingsCard"), parent),
       _authenticationRepository(authenticationRepository), _authenticationBloc(std::move(authenticationBloc)),
-      _bloc(_authenticationBloc, authenticationRepository, notices) {
+      _bloc(_authenticationBloc, authenticationRepository) {
     QVBoxLayout* layout = column();
     layout->addWidget(new EditableListTile(tr("Password"), passwordValue, editPasswordButtonKey,
                                            [this] { showEditPasswordDialog(); }, this));

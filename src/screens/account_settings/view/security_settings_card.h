@@ -20,10 +20,8 @@ public:
     static inline const QString signOutOthersButtonKey = QStringLiteral("securityCard_signOutOthers_button");
     static inline const QString passwordValue = QString(18, QChar(0x2022));
 
-    // notices hears why a failure of the session list signed the user out.
     SecuritySettingsCard(AuthenticationRepository& authenticationRepository,
-                         std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent = nullptr,
-                         SignOutNotices* notices = nullptr);
+                         std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent = nullptr);
 
     const std::shared_ptr<AuthSessionListBloc>& bloc() const { return _bloc.shared(); }
     void showEditPasswordDialog();

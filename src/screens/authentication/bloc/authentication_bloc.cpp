@@ -1,6 +1,8 @@
 #include "screens/authentication/bloc/authentication_bloc.h"
 
+#include "backend_api/client_exception.h"
 #include "domain/exceptions/authentication_exceptions.h"
+#include "screens/common/keychain_trouble.h"
 #include "platform/overloaded.h"
 #include "platform/token_reader.h"
 
@@ -22,52 +24,68 @@ bool isExpired(const QString& token) {
 
 QString flagText(bool flag) { return flag ? QStringLiteral("true") : QStringLiteral("false"); }
 
+// Without an answer the stored session may still be good: its tokens wait for the service.
+SignOutReason reasonOfUnreadUser(const std::exception& failure) {
+    return dynamic_cast<const ClientException*>(&failure) ? SignOutReason::storedSessionWaits : SignOutReason::notSignedIn;
+}
+
 } // namespace
 
 AuthenticationBloc::AuthenticationBloc(AuthenticationRepository& authenticationRepository, UserRepository& userRepository,
-                                       QString homeLocation, SignOutNotices* notices)
+                                       QString homeLocation)
     : Bloc(Initial{}, "AuthenticationBloc"), _authenticationRepository(authenticationRepository),
-      _userRepository(userRepository), _homeLocation(std::move(homeLocation)), _notices(notices) {}
+      _userRepository(userRepository), _homeLocation(std::move(homeLocation)) {}
 
 QCoro::Task<> AuthenticationBloc::handle(AuthenticationEvent event) {
     return std::visit(
         Overloaded{
             [this](const FetchUserFromSharedPrefs& fetch) { return _onFetchUserFromSharedPrefs(fetch); },
             [this](const GotRedirectedAfterLogin&) { return runAtOnce([this] { _onAuthGotRedirectedAfterLogin(); }); },
-            [this](const LogoutRequested&) { return _onAuthenticationLogoutRequested(); },
+            [this](const LogoutRequested& logout) { return _onAuthenticationLogoutRequested(logout); },
             [this](const FetchUserAfterUpdate&) { return _onFetchUserAfterUpdate(); },
         },
         event);
 }
 
+// One asked for in place leaves the page where it is: a state that would lead elsewhere is not shown.
 QCoro::Task<> AuthenticationBloc::_onFetchUserFromSharedPrefs(FetchUserFromSharedPrefs event) {
-    emit(Loading{});
+    if (!event.inPlace)
+        emit(Loading{});
     try {
         auto restoring = restoreSession(std::move(event));
         co_await std::move(restoring);
     } catch (const std::exception& error) {
         // Without this the user would wait on the splash page for ever.
         log().warning(QStringLiteral("could not restore the session: ") + describe(error));
-        tellWhatTheKeychainDid(error);
-        emit(Unauthenticated{});
+        signOut(reasonRestoringFailed(error));
     }
 }
 
 // A keychain that is silent, or waits on the vet, is said on the login page, which offers to try again.
-void AuthenticationBloc::tellWhatTheKeychainDid(const std::exception& error) {
+SignOutReason AuthenticationBloc::reasonRestoringFailed(const std::exception& error) {
     if (const auto* storage = dynamic_cast<const SecureStorageException*>(&error))
         log().warning(storage->message());
-    const std::optional<KeychainTrouble> trouble = keychainTroubleOf(error);
-    if (!trouble || *trouble == KeychainTrouble::refused || !_notices)
-        return;
-    _notices->post(*trouble == KeychainTrouble::silent ? SignOutReason::keychainSilent : SignOutReason::keychainPromptUnanswered);
+    switch (keychainTroubleOf(error).value_or(KeychainTrouble::refused)) {
+    case KeychainTrouble::silent:
+        return SignOutReason::keychainSilent;
+    case KeychainTrouble::promptUnanswered:
+        return SignOutReason::keychainPromptUnanswered;
+    case KeychainTrouble::refused:
+        break;
+    }
+    return reasonOfUnreadUser(error);
+}
+
+void AuthenticationBloc::signOut(SignOutReason reason) {
+    _facts.signedOut(reason);
+    emit(Unauthenticated{});
 }
 
 QCoro::Task<> AuthenticationBloc::restoreSession(FetchUserFromSharedPrefs event) {
     const std::optional<QString> accessToken = co_await _authenticationRepository.getAccessToken();
     if (!accessToken) {
         log().warning(QStringLiteral("no tokens found in shared prefs"));
-        emit(Unauthenticated{});
+        signOut(SignOutReason::notSignedIn);
         co_return;
     }
     if (isExpired(*accessToken)) {
@@ -79,8 +97,11 @@ QCoro::Task<> AuthenticationBloc::restoreSession(FetchUserFromSharedPrefs event)
     std::optional<User> user;
     try {
         user = co_await _fetchUserFromRepo();
+    } catch (const std::exception& failure) {
+        signOut(reasonOfUnreadUser(failure));
+        co_return;
     } catch (...) {
-        emit(Unauthenticated{});
+        signOut(SignOutReason::notSignedIn);
         co_return;
     }
     log().info(QStringLiteral("user found in shared prefs"));
@@ -95,12 +116,12 @@ QCoro::Task<> AuthenticationBloc::restoreWithRefreshedToken(FetchUserFromSharedP
     const std::optional<QString> refreshToken = co_await _authenticationRepository.getRefreshToken();
     if (!refreshToken) {
         log().warning(QStringLiteral("no refresh token found in shared prefs"));
-        emit(Unauthenticated{});
+        signOut(SignOutReason::notSignedIn);
         co_return;
     }
     if (isExpired(*refreshToken)) {
         log().warning(QStringLiteral("refresh token expired"));
-        emit(Unauthenticated{});
+        signOut(SignOutReason::notSignedIn);
         co_return;
     }
     log().info(QStringLiteral("refreshing access token"));
@@ -109,7 +130,7 @@ QCoro::Task<> AuthenticationBloc::restoreWithRefreshedToken(FetchUserFromSharedP
         co_await std::move(refreshing);
     } catch (const RefreshException& error) {
         log().warning(QStringLiteral("error while refreshing access token: ") + error.toString());
-        emit(Unauthenticated{});
+        signOut(SignOutReason::notSignedIn);
         co_return;
     }
     log().info(QStringLiteral("access token refreshed"));
@@ -117,8 +138,8 @@ QCoro::Task<> AuthenticationBloc::restoreWithRefreshedToken(FetchUserFromSharedP
     std::optional<User> user;
     try {
         user = co_await _fetchUserFromRepo(true);
-    } catch (const Exception&) {
-        emit(Unauthenticated{});
+    } catch (const Exception& failure) {
+        signOut(reasonOfUnreadUser(failure));
         co_return;
     }
     log().info(QStringLiteral("user found for refreshed access token"));
@@ -128,6 +149,7 @@ QCoro::Task<> AuthenticationBloc::restoreWithRefreshedToken(FetchUserFromSharedP
 }
 
 void AuthenticationBloc::emitSignedIn(const User& user, const FetchUserFromSharedPrefs& event) {
+    _facts.signedIn(user.email);
     if (event.needsRedirectAfterLogin)
         emit(AuthenticatedByLogin{user});
     else
@@ -157,7 +179,7 @@ void AuthenticationBloc::_onAuthGotRedirectedAfterLogin() {
                state());
 }
 
-QCoro::Task<> AuthenticationBloc::_onAuthenticationLogoutRequested() {
+QCoro::Task<> AuthenticationBloc::_onAuthenticationLogoutRequested(LogoutRequested event) {
     std::exception_ptr failure;
     try {
         auto signingOut = _authenticationRepository.logOut();
@@ -165,7 +187,7 @@ QCoro::Task<> AuthenticationBloc::_onAuthenticationLogoutRequested() {
     } catch (...) {
         failure = std::current_exception();
     }
-    emit(Unauthenticated{});
+    signOut(event.reason);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -177,12 +199,11 @@ QCoro::Task<> AuthenticationBloc::_onFetchUserAfterUpdate() {
     } catch (const std::exception& failure) {
         // A malformed answer too: every failure of the re-read ends the session.
         log().shout(QStringLiteral("no user found after update"));
-        if (_notices)
-            _notices->post(signOutReasonOf(failure));
-        emit(Unauthenticated{});
+        signOut(signOutReasonOf(failure));
         co_return;
     }
     log().info(QStringLiteral("user found after update"));
+    _facts.signedIn(user->email);
     emit(Authenticated{*user});
 }
 

@@ -53,6 +53,11 @@ QWidget* LoginForm::buttonRow(Router& router, bool showShortcuts) {
     return row;
 }
 
+void LoginForm::keepEmail(const QString& email) {
+    _email->edit()->setText(email);
+    setFocusProxy(_password);
+}
+
 void LoginForm::follow(const LoginState& state) {
     if (state.email != _shown.email)
         _email->setError(state.email.displayError() ? std::optional(tr("invalid email")) : std::nullopt);

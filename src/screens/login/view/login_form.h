@@ -26,6 +26,9 @@ public:
     LoginForm(std::shared_ptr<LoginBloc> bloc, Router& router, bool showShortcuts,
               QWidget* parent = nullptr);
 
+    // Fills in the email of a vet signed out unasked, so that only the password is typed again.
+    void keepEmail(const QString& email);
+
 private:
     void follow(const LoginState& state);
     QWidget* buttonRow(Router& router, bool showShortcuts);

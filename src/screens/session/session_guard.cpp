@@ -1,6 +1,6 @@
-#include "app/session_guard.h"
+#include "screens/session/session_guard.h"
 
-#include "app/idle_warning.h"
+#include "screens/session/idle_warning.h"
 #include "platform/screen_lock_watcher.h"
 #include "platform/widgets/idle_monitor.h"
 
@@ -54,8 +54,8 @@ void closeDialogsWithoutActing() {
 SessionGuardSettings SessionGuardSettings::from(const DotEnv& env) { return {idlePeriodFrom(env), screenLockFrom(env)}; }
 
 SessionGuard::SessionGuard(const SessionGuardSettings& settings, std::shared_ptr<AuthenticationBloc> authenticationBloc,
-                           Router& router, SignOutNotices& notices, QObject* parent)
-    : QObject(parent), _authenticationBloc(std::move(authenticationBloc)), _notices(notices) {
+                           Router& router, QObject* parent)
+    : QObject(parent), _authenticationBloc(std::move(authenticationBloc)) {
     if (settings.idlePeriod) {
         _idleMonitor = new IdleMonitor(*settings.idlePeriod, this);
         _idleWarning = std::make_unique<IdleWarning>(router);
@@ -101,8 +101,7 @@ void SessionGuard::signOut(SignOutReason reason) {
     if (_idleWarning)
         _idleWarning->hide();
     closeDialogsWithoutActing();
-    _notices.post(reason);
-    _authenticationBloc->add(LogoutRequested{});
+    _authenticationBloc->add(LogoutRequested{reason});
 }
 
 } // namespace corvane

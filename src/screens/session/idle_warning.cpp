@@ -1,4 +1,4 @@
-#include "app/idle_warning.h"
+#include "screens/session/idle_warning.h"
 
 #include "platform/widgets/form_page.h"
 #include "platform/widgets/notice_bar.h"

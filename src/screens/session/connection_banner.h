@@ -2,13 +2,13 @@
 
 #include "platform/logging.h"
 #include "platform/net/service_reachability.h"
+#include "platform/net/transfer_limits.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
+#include "screens/session/service_watch.h"
 
 #include <QObject>
-#include <QTimer>
-#include <chrono>
+#include <QPointer>
 #include <memory>
-#include <optional>
 
 namespace corvane {
 
@@ -16,39 +16,33 @@ class NoticeBar;
 class Router;
 
 // Says on the page shown that a service cannot be reached, from the first unanswered request until
-// every service answers again, with a "Retry" that asks the services once more. When the sign-in from
-// stored tokens is what found no service, it says the vet is still signed in on this computer, and
-// its "Retry" repeats that sign-in; so do the network's return and, while the login page shows it
-// with the form untouched, a timer. A login given for a proxy retries at once.
+// a service asked again answers, with a "Retry" that asks at once and is busy until it hears. When the
+// tokens kept wait for the service, the login page says the vet is still signed in on this computer,
+// and the service's return signs in from them once: unasked only while the vet has typed nothing.
 class ConnectionBanner : public QObject {
     Q_OBJECT
 public:
     static inline const QString tag = QStringLiteral("unreachable");
 
     ConnectionBanner(ServiceReachability& reachability, Router& router, std::shared_ptr<AuthenticationBloc> authenticationBloc,
-                     std::chrono::milliseconds retryInterval, QObject* parent = nullptr);
+                     const TransferLimits& limits, QObject* parent = nullptr);
 
 private:
-    void followAuthentication();
     // A newer failure replaces whatever notice the page shows; a page shown later gets the banner
     // only where it says nothing else.
     void show(bool replacing);
-    // What stands in the way, where the reachability watch knows it.
     QString noticeText() const;
-    void hide();
     void retry(const QString& shownTag);
+    void followReturn();
     void signInFromStoredTokens();
-    void retryOnItsOwn();
     void watchNetwork();
-    bool loginFormUntouched() const;
 
     ServiceReachability& _reachability;
     Router& _router;
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;
-    QTimer _retryTimer;
-    bool _storedSessionWaits = false;
-    // The unanswered requests counted when a sign-in from stored tokens began.
-    std::optional<quint64> _unansweredAtSignIn;
+    ServiceWatch _watch;
+    QPointer<NoticeBar> _bar;
+    bool _retryAsked = false;
     bool _watchingNetwork = false;
     Logger _log{"ConnectionBanner"};
 };

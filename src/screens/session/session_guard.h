@@ -3,7 +3,6 @@
 #include "platform/dot_env.h"
 #include "platform/logging.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
-#include "screens/common/sign_out_notices.h"
 
 #include <QObject>
 #include <chrono>
@@ -36,7 +35,7 @@ class SessionGuard : public QObject {
     Q_OBJECT
 public:
     SessionGuard(const SessionGuardSettings& settings, std::shared_ptr<AuthenticationBloc> authenticationBloc,
-                 Router& router, SignOutNotices& notices, QObject* parent = nullptr);
+                 Router& router, QObject* parent = nullptr);
     ~SessionGuard() override;
 
 private:
@@ -45,7 +44,6 @@ private:
     void signOut(SignOutReason reason);
 
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;
-    SignOutNotices& _notices;
     IdleMonitor* _idleMonitor = nullptr;
     std::unique_ptr<IdleWarning> _idleWarning;
     Logger _log{"SessionGuard"};
