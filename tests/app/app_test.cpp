@@ -245,6 +245,8 @@ TEST_F(AppFixture, OverlappingSignInsEndOnTheDashboardShowingTheUser) {
         app().show();
         ASSERT_TRUE(reaches(QStringLiteral("/login"))) << c.name;
         storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+        // Stored behind the application's back, which had found none.
+        app().authenticationRepository().rereadTokens();
         app().authenticationBloc()->add(FetchUserFromSharedPrefs{std::nullopt, true});
         app().authenticationBloc()->add(FetchUserFromSharedPrefs{std::nullopt, c.secondByLogin});
         ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 2; })) << c.name;

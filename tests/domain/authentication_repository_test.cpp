@@ -269,6 +269,80 @@ TEST_F(SignOut, TransportFailureStillDeletesTheTokensAndRethrows) {
     EXPECT_EQ(storedRefresh(), std::nullopt);
 }
 
+// A sign-out the service could not hear is kept apart from the tokens and sent, to the sign-out alone,
+// once the service answers again; any answer ends it.
+TEST_F(SignOut, ARevocationThatCannotBeSentIsKeptUntilTheServiceAnswers) {
+    ServiceReachability reachability;
+    authRepository.reportReachability(reachability);
+    const QString refresh = refreshTokenFor("s1");
+    const auto kept = [&] { return stored(PendingRevocations::key).value_or(QString()); };
+    storeTokens(vetAccessToken(), refresh);
+    server.on("DELETE", "/auth/logout", CannedResponse::hangingUp());
+    EXPECT_THROW(await(authRepository.logOut()), ClientException);
+    EXPECT_EQ(storedRefresh(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return kept().contains(refresh); }));
+
+    server.on("POST", "/auth/login", CannedResponse::json(200, tokenAnswer(vetAccessToken(), refreshTokenFor("s2"))));
+    server.on("GET", "/auth/sessions", CannedResponse::json(200, "[]"));
+    await(authRepository.logIn(LoginRequestClientId::corvane, QStringLiteral("vet@x.org"), QStringLiteral("p"), vetOnly));
+    await(authRepository.getSessionList());
+    pump(std::chrono::milliseconds(200));
+    EXPECT_TRUE(kept().contains(refresh)) << "ended while the sign-out still goes unanswered";
+
+    server.on("DELETE", "/auth/logout", CannedResponse::json(401, ""));
+    reachability.noteUnreachable(QStringLiteral("authentication"));
+    reachability.noteAnswered(QStringLiteral("authentication"));
+    ASSERT_TRUE(waitUntil([&] { return !stored(PendingRevocations::key); }));
+    const QList<RecordedRequest> logouts = server.requestsTo(QStringLiteral("/auth/logout"));
+    ASSERT_GE(logouts.size(), 2);
+    EXPECT_EQ(logouts.back().body, R"({"refreshToken":")" + refresh.toUtf8() + R"("})");
+    for (const RecordedRequest& request : server.requests()) {
+        if (request.target == QStringLiteral("/auth/logout"))
+            continue;
+        SCOPED_TRACE(request.target.toStdString());
+        EXPECT_FALSE(request.body.contains(refresh.toUtf8()));
+        EXPECT_FALSE(request.header("authorization").contains(refresh.toUtf8()));
+    }
+    EXPECT_EQ(storedRefresh(), refreshTokenFor("s2")) << "the new sign-in stays";
+}
+
+TEST_F(SignOut, AStartWithAKeptRevocationSendsItBeforeAnythingElse) {
+    const QString old = refreshTokenFor("old");
+    await(storage.write(PendingRevocations::key, QStringLiteral(R"(["%1"])").arg(old)));
+    storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+    server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
+    server.on("GET", "/user/profile", CannedResponse::json(200, R"({"id":"u1","email":"vet@x.org"})"));
+    AuthenticationRepository starting(server.baseUrl().toString(), SecureStorage(storageService));
+    UserRepository users(starting, server.baseUrl().toString());
+    EXPECT_EQ(await(users.getUser()).id, QStringLiteral("u1"));
+    ASSERT_TRUE(waitUntil([&] { return !stored(PendingRevocations::key); }));
+    const QList<RecordedRequest>& sent = server.requests();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].target, QStringLiteral("/auth/logout"));
+    EXPECT_EQ(sent[0].body, R"({"refreshToken":")" + old.toUtf8() + R"("})");
+    EXPECT_EQ(sent[1].target, QStringLiteral("/user/profile"));
+    EXPECT_EQ(storedRefresh(), refreshTokenFor("s1"));
+}
+
+// Read once: a request does not go back to the keychain, and what the repository writes goes to both.
+TEST_F(SignOut, TheTokensAreReadOnceAndWrittenThrough) {
+    storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+    EXPECT_EQ(await(authRepository.getAccessToken()), vetAccessToken());
+    await(storage.remove(AuthenticationRepository::accessTokenKey));
+    await(storage.remove(AuthenticationRepository::refreshTokenKey));
+    server.on("GET", "/auth/sessions", CannedResponse::json(200, "[]"));
+    await(authRepository.getSessionList());
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/auth/sessions")).value(0).header("authorization"),
+              "Bearer " + vetAccessToken().toUtf8());
+    EXPECT_EQ(await(authRepository.getSessionId()), QStringLiteral("s1"));
+
+    const QString adminToken = makeToken({{"exp", 4102444800}, {"role", "ADMIN"}});
+    server.on("POST", "/auth/refresh", CannedResponse::json(200, tokenAnswer(adminToken, refreshTokenFor("s2"))));
+    await(authRepository.refresh({QStringLiteral("ADMIN")}));
+    EXPECT_EQ(storedAccess(), adminToken);
+    EXPECT_EQ(await(authRepository.getRefreshToken()), refreshTokenFor("s2"));
+}
+
 class Secrets : public RepositoryFixture {};
 
 TEST_F(Secrets, NoLogLineCarriesThePasswordOrATokenOverAWholeSession) {

@@ -70,3 +70,32 @@ TEST_F(EndToEnd, AStoredSessionSurvivesAServiceThatIsDownAtStart) {
         EXPECT_EQ(app->router().location(), QStringLiteral("/login"));
     }
 }
+
+// A sign-out while the service is down still ends the session there, once the service is back and
+// the application hears it.
+TEST_F(EndToEnd, ASignOutWhileTheServiceIsDownReachesItOnceItIsBack) {
+    const std::string database = directory.filePath(QStringLiteral("devserver.sqlite")).toStdString();
+    const std::string port = std::to_string(devserver.port());
+    AppHarness quickProbes(baseUrl(), QStringLiteral("corvane-e2e-revoke-%1").arg(QCoreApplication::applicationPid()),
+                           {.firstProbeWait = 200ms, .longestProbeWait = 400ms}, QStringLiteral("IDLE_SIGN_OUT_MINUTES=0\n"));
+    auto app = quickProbes.startApp();
+    signIn(*app, vetEmail, vetPassword);
+    ASSERT_TRUE(reaches(*app, QStringLiteral("/")));
+    const QString refreshToken = *await(quickProbes.storage().read(AuthenticationRepository::refreshTokenKey));
+
+    devserver.stop();
+    QTest::mouseClick(AppHarness::find<QToolButton>(*app, DashboardPage::logoutButtonKey), Qt::LeftButton);
+    ASSERT_TRUE(reaches(*app, QStringLiteral("/login")));
+    EXPECT_TRUE(eventually([&] { return noticeOf(*app) == QStringLiteral("Cannot reach the service."); }));
+    EXPECT_EQ(await(quickProbes.storage().read(AuthenticationRepository::refreshTokenKey)), std::nullopt);
+    EXPECT_TRUE(eventually([&] {
+        return await(quickProbes.storage().read(PendingRevocations::key)).value_or(QString()).contains(refreshToken);
+    }));
+
+    devserver::test::DevserverProcess restarted({"--port", port, "--db", database},
+                                                directory.filePath(QStringLiteral("restarted.err")).toStdString());
+    ASSERT_TRUE(restarted.listening());
+    EXPECT_TRUE(eventually([&] { return !await(quickProbes.storage().read(PendingRevocations::key)); }));
+    EXPECT_TRUE(eventually([&] { return noticeOf(*app).isEmpty(); }));
+    EXPECT_EQ(refreshStatus(refreshToken), 401) << "the session lives on at the service";
+}

@@ -37,13 +37,17 @@ public:
 
     RepositoryFixture() { clearStorage(); }
 
+    // Behind the repository's back, which is then told to read the keychain again.
     void clearStorage() {
         await(storage.remove(AuthenticationRepository::accessTokenKey));
         await(storage.remove(AuthenticationRepository::refreshTokenKey));
+        await(storage.remove(PendingRevocations::key));
+        authRepository.rereadTokens();
     }
     void storeTokens(const QString& access, const QString& refresh) {
         await(storage.write(AuthenticationRepository::accessTokenKey, access));
         await(storage.write(AuthenticationRepository::refreshTokenKey, refresh));
+        authRepository.rereadTokens();
     }
     std::optional<QString> stored(const QString& key) { return await(storage.read(key)); }
     std::optional<QString> storedAccess() { return stored(AuthenticationRepository::accessTokenKey); }

@@ -39,7 +39,17 @@ bool hasAcceptedSingleRole(const nlohmann::ordered_json& claims, const QStringLi
 } // namespace
 
 AuthenticationRepository::AuthenticationRepository(const QString& baseUrl, SecureStorage storage, TransferLimits limits)
-    : _storage(std::move(storage)), _client(baseUrl, serviceInterceptors([this] { return getAccessToken(); }), limits) {}
+    : _storage(std::move(storage)), _pending(_storage),
+      _client(baseUrl, serviceInterceptors([this] { return getAccessToken(); }), limits) {}
+
+void AuthenticationRepository::reportReachability(ServiceReachability& reachability) {
+    const QString service = QStringLiteral("authentication");
+    _client.reportReachability(reachability, service);
+    QObject::connect(&reachability, &ServiceReachability::answeredAgain, &_connections, [this, service](const QString& answered) {
+        if (answered == service)
+            sendPendingRevocations();
+    });
+}
 
 // Operations still waiting end with their failure while everything they touch is here.
 AuthenticationRepository::~AuthenticationRepository() {
@@ -60,15 +70,74 @@ AuthApi& AuthenticationRepository::api() {
     return *_apiClient;
 }
 
-QCoro::Task<std::optional<QString>> AuthenticationRepository::getAccessToken() const {
-    return _storage.read(accessTokenKey);
+QCoro::Task<std::optional<QString>> AuthenticationRepository::getAccessToken() {
+    const StoredTokens tokens = co_await storedTokens();
+    co_return tokens.accessToken;
 }
 
-QCoro::Task<std::optional<QString>> AuthenticationRepository::getRefreshToken() const {
-    return _storage.read(refreshTokenKey);
+QCoro::Task<std::optional<QString>> AuthenticationRepository::getRefreshToken() {
+    const StoredTokens tokens = co_await storedTokens();
+    co_return tokens.refreshToken;
 }
 
-QCoro::Task<QString> AuthenticationRepository::getRefreshTokenOrThrow() const {
+QCoro::Task<AuthenticationRepository::StoredTokens> AuthenticationRepository::storedTokens() {
+    // A copy: what is returned is moved from.
+    if (_known)
+        co_return StoredTokens(*_known);
+    const std::shared_ptr<const bool> alive = _alive;
+    const SecureStorage storage = _storage;
+    const quint64 writesBefore = _tokenWrites;
+    auto loading = _pending.load();
+    co_await std::move(loading);
+    if (*alive && !_pending.tokens().isEmpty())
+        sendPendingRevocations();
+    StoredTokens read;
+    auto readingAccess = storage.read(accessTokenKey);
+    read.accessToken = co_await std::move(readingAccess);
+    auto readingRefresh = storage.read(refreshTokenKey);
+    read.refreshToken = co_await std::move(readingRefresh);
+    if (*alive && _tokenWrites == writesBefore)
+        _known = read;
+    co_return read;
+}
+
+void AuthenticationRepository::rereadTokens() {
+    _known.reset();
+    ++_tokenWrites;
+}
+
+void AuthenticationRepository::forgetTokens() {
+    _known = StoredTokens{};
+    ++_tokenWrites;
+}
+
+QCoro::Task<> AuthenticationRepository::sendPendingRevocations() {
+    if (std::exchange(_sendingPending, true))
+        co_return;
+    const std::shared_ptr<const bool> alive = _alive;
+    auto loading = _pending.load();
+    co_await std::move(loading);
+    for (const QString& token : _pending.tokens()) {
+        if (!*alive)
+            co_return;
+        try {
+            auto call = api().authLogoutDelete({token});
+            const auto response = co_await std::move(call);
+            if (!*alive)
+                co_return;
+            _log.info(QStringLiteral("A sign-out kept for later reached the service: %1").arg(response.statusCode));
+            _pending.remove(token);
+        } catch (const std::exception& failure) {
+            if (*alive)
+                _log.info(QStringLiteral("A sign-out kept for later could not be sent yet: ") + QString::fromUtf8(failure.what()));
+            break;
+        }
+    }
+    if (*alive)
+        _sendingPending = false;
+}
+
+QCoro::Task<QString> AuthenticationRepository::getRefreshTokenOrThrow() {
     const std::optional<QString> token = co_await getRefreshToken();
     if (!token)
         throw Exception(QStringLiteral("No refresh token found"));
@@ -135,12 +204,13 @@ QCoro::Task<> AuthenticationRepository::logOut() {
 QCoro::Task<> AuthenticationRepository::logOutUnchecked() {
     const std::shared_ptr<const bool> alive = _alive;
     const SecureStorage storage = _storage;
-    auto reading = storage.read(refreshTokenKey);
+    auto reading = getRefreshToken();
     const std::optional<QString> refreshToken = co_await std::move(reading);
     if (!*alive)
         co_return;
     if (!refreshToken) {
         _log.info(QStringLiteral("No refresh token found, deleting access token"));
+        forgetTokens();
         auto removing = storage.remove(accessTokenKey);
         co_await std::move(removing);
         co_return;
@@ -148,6 +218,7 @@ QCoro::Task<> AuthenticationRepository::logOutUnchecked() {
     // The tokens go before the revocation is sent, so that one which fails in transit cannot leave
     // this machine signed in for whoever uses it next. One the keyring would not delete still ends
     // at the service; its failure is reported after the revocation.
+    forgetTokens();
     auto removing = removeTokensFrom(storage);
     const std::optional<SecureStorageException> deletionFailure = co_await std::move(removing);
     if (!*alive)
@@ -182,7 +253,7 @@ QCoro::Task<std::optional<SecureStorageException>> AuthenticationRepository::rem
 }
 
 QCoro::Task<> AuthenticationRepository::revoke(QString refreshToken) {
-    auto call = api().authLogoutDelete({std::move(refreshToken)});
+    auto call = sendRevocation(std::move(refreshToken));
     const auto response = co_await std::move(call);
     if (response.statusCode == 401)
         _log.warning(QStringLiteral("Invalid refresh token"));
@@ -190,6 +261,18 @@ QCoro::Task<> AuthenticationRepository::revoke(QString refreshToken) {
         _log.warning(QStringLiteral("Missing refresh token"));
     else
         _log.warning(QStringLiteral("Unexpected status code: %1").arg(response.statusCode));
+}
+
+QCoro::Task<Response<Json>> AuthenticationRepository::sendRevocation(QString refreshToken) {
+    const std::shared_ptr<const bool> alive = _alive;
+    try {
+        auto call = api().authLogoutDelete({refreshToken});
+        co_return co_await std::move(call);
+    } catch (const ClientException&) {
+        if (*alive)
+            _pending.add(refreshToken);
+        throw;
+    }
 }
 
 // Besides what was stored before, the session the refused answer opened ends too: its tokens are
@@ -212,11 +295,16 @@ QCoro::Task<> AuthenticationRepository::signOutInBackground(QString refusedSessi
     }
 }
 
+// Until both are written, what the keychain holds is not known: it is read again when next asked.
 QCoro::Task<> AuthenticationRepository::storeTokens(TokenPair tokens) {
+    _known.reset();
+    ++_tokenWrites;
     auto writingAccess = _storage.write(accessTokenKey, tokens.accessToken);
     co_await std::move(writingAccess);
     auto writingRefresh = _storage.write(refreshTokenKey, tokens.refreshToken);
     co_await std::move(writingRefresh);
+    _known = StoredTokens{tokens.accessToken, tokens.refreshToken};
+    ++_tokenWrites;
 }
 
 // Tokens the keychain would not keep leave their session open at the service, where no later sign-out
@@ -247,6 +335,7 @@ QCoro::Task<> AuthenticationRepository::endUnkeptSession(QString refreshToken) {
     }
     if (!*alive)
         co_return;
+    forgetTokens();
     auto removing = removeTokensFrom(storage);
     const std::optional<SecureStorageException> failure = co_await std::move(removing);
     if (failure && *alive)
@@ -340,7 +429,7 @@ QCoro::Task<> AuthenticationRepository::deleteSession(QString sessionId) {
     failIf<DeleteSessionException>(response.statusCode != 200, std::nullopt);
 }
 
-QCoro::Task<std::optional<QString>> AuthenticationRepository::getSessionId() const {
+QCoro::Task<std::optional<QString>> AuthenticationRepository::getSessionId() {
     const std::optional<QString> refreshToken = co_await getRefreshToken();
     _log.info(QStringLiteral("auth repo refreshToken: ") + (refreshToken ? QStringLiteral("present") : QStringLiteral("null")));
     if (!refreshToken)

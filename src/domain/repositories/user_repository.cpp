@@ -15,7 +15,7 @@ User userFrom(const Response<UserProfileResponse>& response) {
 
 } // namespace
 
-UserRepository::UserRepository(const AuthenticationRepository& authenticationRepository, const QString& baseUrl,
+UserRepository::UserRepository(AuthenticationRepository& authenticationRepository, const QString& baseUrl,
                                TransferLimits limits)
     : _client(baseUrl, serviceInterceptors([&authenticationRepository] { return authenticationRepository.getAccessToken(); }),
               limits) {}

@@ -14,7 +14,7 @@ class AuthenticationRepository;
 // at the moment it is sent.
 class UserRepository {
 public:
-    UserRepository(const AuthenticationRepository& authenticationRepository, const QString& baseUrl,
+    UserRepository(AuthenticationRepository& authenticationRepository, const QString& baseUrl,
                    TransferLimits limits = {});
     ~UserRepository();
     UserRepository(const UserRepository&) = delete;

@@ -8,7 +8,10 @@
 namespace corvane {
 
 void ServiceReachability::noteAnswered(const QString& service) {
-    if (_unreachable.remove(service) && _unreachable.isEmpty())
+    if (!_unreachable.remove(service))
+        return;
+    Q_EMIT answeredAgain(service);
+    if (_unreachable.isEmpty())
         Q_EMIT allAnswerAgain();
 }
 

@@ -37,6 +37,8 @@ public:
 Q_SIGNALS:
     // A request went unanswered, the first or another one.
     void unanswered();
+    // A service that did not answer has answered.
+    void answeredAgain(const QString& service);
     // Every service answers again.
     void allAnswerAgain();
 
