@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QPointer>
 
 namespace corvane {
@@ -32,10 +33,23 @@ ScreenLockWatcher::ScreenLockWatcher(QObject* parent) : QObject(parent) {}
 
 void ScreenLockWatcher::start() {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    for (const ScreenSaver& saver : screenSavers)
+    for (const ScreenSaver& saver : screenSavers) {
         bus.connect(QLatin1String(saver.service), QLatin1String(saver.path), QLatin1String(saver.service),
                     QStringLiteral("ActiveChanged"), this, SLOT(screenSaverActiveChanged(bool)));
+        askScreenSaver(QLatin1String(saver.service), QLatin1String(saver.path));
+    }
     watchLoginSession();
+}
+
+// A screen locked before the start counts as much as one that locks later.
+QCoro::Task<> ScreenLockWatcher::askScreenSaver(QString service, QString path) {
+    const QPointer<ScreenLockWatcher> self = this;
+    const QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("GetActive"));
+    CallAnswered answering(QDBusConnection::sessionBus().asyncCall(call, static_cast<int>(answerDeadline.count())));
+    const QDBusMessage reply = co_await answering;
+    if (self && reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+        reply.arguments().front().toBool())
+        _screenSaverActive = true;
 }
 
 QCoro::Task<> ScreenLockWatcher::watchLoginSession() {
@@ -60,13 +74,34 @@ QCoro::Task<> ScreenLockWatcher::watchLoginSession() {
     const QString sessionPath = reply.arguments().front().value<QDBusObjectPath>().path();
     bus.connect(login1Service, sessionPath, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"), this,
                 SLOT(loginSessionLocked()));
+    bus.connect(login1Service, sessionPath, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Unlock"), this,
+                SLOT(loginSessionUnlocked()));
+    askLoginSession(sessionPath);
+}
+
+QCoro::Task<> ScreenLockWatcher::askLoginSession(QString sessionPath) {
+    const QPointer<ScreenLockWatcher> self = this;
+    QDBusMessage call = QDBusMessage::createMethodCall(login1Service, sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << QStringLiteral("org.freedesktop.login1.Session") << QStringLiteral("LockedHint");
+    CallAnswered answering(QDBusConnection::systemBus().asyncCall(call, static_cast<int>(answerDeadline.count())));
+    const QDBusMessage reply = co_await answering;
+    if (self && reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+        reply.arguments().front().value<QDBusVariant>().variant().toBool())
+        _loginSessionLocked = true;
 }
 
 void ScreenLockWatcher::screenSaverActiveChanged(bool active) {
+    _screenSaverActive = active;
     if (active)
         Q_EMIT locked();
 }
 
-void ScreenLockWatcher::loginSessionLocked() { Q_EMIT locked(); }
+void ScreenLockWatcher::loginSessionLocked() {
+    _loginSessionLocked = true;
+    Q_EMIT locked();
+}
+
+void ScreenLockWatcher::loginSessionUnlocked() { _loginSessionLocked = false; }
 
 } // namespace corvane

@@ -8,8 +8,8 @@
 
 namespace corvane {
 
-// Tells when the desktop session locks: a screen saver of the session bus turning active, or logind's
-// lock of this login session. Where neither is present nothing is ever told.
+// Tells when the desktop session locks, and whether it is locked: a screen saver of the session bus
+// turning active, or logind's lock of this login session. Where neither is present nothing is ever told.
 class ScreenLockWatcher : public QObject {
     Q_OBJECT
 public:
@@ -17,8 +17,9 @@ public:
 
     explicit ScreenLockWatcher(QObject* parent = nullptr);
 
-    // Returns at once: logind's answer is awaited in the background.
+    // Returns at once: the answers of the screen savers and logind are awaited in the background.
     void start();
+    bool isLocked() const { return _screenSaverActive || _loginSessionLocked; }
 
 Q_SIGNALS:
     void locked();
@@ -26,10 +27,15 @@ Q_SIGNALS:
 private Q_SLOTS:
     void screenSaverActiveChanged(bool active);
     void loginSessionLocked();
+    void loginSessionUnlocked();
 
 private:
+    QCoro::Task<> askScreenSaver(QString service, QString path);
     QCoro::Task<> watchLoginSession();
+    QCoro::Task<> askLoginSession(QString sessionPath);
 
+    bool _screenSaverActive = false;
+    bool _loginSessionLocked = false;
     Logger _log{"ScreenLockWatcher"};
 };
 

@@ -223,6 +223,8 @@ private:
 
 } // namespace
 
+// The only test that owns a screen saver's name on the bus the tests share: every case of the lock is
+// here, one after the other.
 TEST_F(SessionGuardFixture, TheScreenLockingSignsOutOnlyWhereAskedAndOnlyFromTheScreenSaver) {
     struct Case {
         const char* name;
@@ -263,6 +265,67 @@ TEST_F(SessionGuardFixture, TheScreenLockingSignsOutOnlyWhereAskedAndOnlyFromThe
             EXPECT_EQ(revocations(), revokedBefore);
         }
     }
+
+    const QString saverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+    FakeScreenSaver screenSaver(QStringLiteral("org.freedesktop.ScreenSaver"));
+    const QString locking = QStringLiteral("IDLE_SIGN_OUT_MINUTES=0\nSIGN_OUT_WHEN_SCREEN_LOCKS=true\n");
+
+    // The page goes at once, whatever the service takes to answer the revocation.
+    startSignedIn(locking);
+    server.on("DELETE", "/auth/logout", CannedResponse::json(200, "").held());
+    screenSaver.activeChanged(saverPath, true);
+    ASSERT_TRUE(signedOut());
+    EXPECT_EQ(server.heldCount(), 1) << "the page waited for the revocation";
+    EXPECT_EQ(pageNotice(), lockNotice);
+    server.release();
+    EXPECT_TRUE(waitUntil([&] { return server.heldCount() == 0; }));
+    screenSaver.activeChanged(saverPath, false);
+
+    // A sign-in that ends while the screen is locked is signed out as the lock would have; one that
+    // ends after the screen was unlocked again stays.
+    for (const bool unlockedFirst : {false, true}) {
+        SCOPED_TRACE(unlockedFirst ? "a sign-in that ends after the unlock" : "a sign-in that ends behind the lock");
+        startSignedIn(locking);
+        QTest::mouseClick(find<QToolButton>(DashboardPage::logoutButtonKey), Qt::LeftButton);
+        ASSERT_TRUE(signedOut());
+        server.on("POST", "/auth/login", CannedResponse::json(200, tokenAnswer(vetAccessToken(), refreshTokenFor("s2"))).held());
+        typeInto(find<QLineEdit>(LoginForm::emailInputKey), QStringLiteral("vet@x.org"));
+        typeInto(find<QLineEdit>(LoginForm::passwordInputKey), QStringLiteral("Secret-pass-1"));
+        QTest::mouseClick(find<QPushButton>(LoginForm::loginButtonKey), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+        screenSaver.activeChanged(saverPath, true);
+        if (unlockedFirst)
+            screenSaver.activeChanged(saverPath, false);
+        pump(200ms);
+        const qsizetype revokedBefore = revocations();
+        server.release();
+        if (unlockedFirst) {
+            EXPECT_TRUE(AppHarness::reaches(app(), QStringLiteral("/")));
+            pump(500ms);
+            EXPECT_EQ(app().router().location(), QStringLiteral("/"));
+            EXPECT_EQ(revocations(), revokedBefore);
+            continue;
+        }
+        EXPECT_TRUE(waitUntil([&] { return revocations() == revokedBefore + 1; }));
+        ASSERT_TRUE(signedOut());
+        EXPECT_EQ(pageNotice(), lockNotice);
+        EXPECT_EQ(storedRefresh(), std::nullopt);
+        screenSaver.activeChanged(saverPath, false);
+    }
+}
+
+// A vet who walked away leaves the signed-in page at once, whatever the service takes to answer the
+// revocation, which goes on behind. (The screen lock's case is in the screen-lock test: one test alone
+// owns the screen saver's name on the shared bus.)
+TEST_F(SessionGuardFixture, TheSignedInPageGoesAtOnceWhileTheRevocationWaits) {
+    startSignedIn(QStringLiteral("IDLE_SIGN_OUT_MINUTES=0.02\n"));
+    server.on("DELETE", "/auth/logout", CannedResponse::json(200, "").held());
+    ASSERT_TRUE(signedOut());
+    EXPECT_EQ(server.heldCount(), 1) << "the page waited for the revocation";
+    EXPECT_EQ(pageNotice(), idleNotice);
+    EXPECT_EQ(storedRefresh(), std::nullopt);
+    server.release();
+    EXPECT_TRUE(waitUntil([&] { return server.heldCount() == 0; }));
 }
 
 TEST_F(SessionGuardFixture, EveryPageOfASignedInVetNamesTheVetInItsTitleBar) {

@@ -68,7 +68,7 @@ LoginPage::LoginPage(const AppContext& context, QWidget* parent)
     _keptEmail = facts.keptEmail();
     if (!_keptEmail.isEmpty())
         form->keepEmail(_keptEmail);
-    tellWhySignedOut(facts.takeUntold(), context.authenticationBloc);
+    tellWhySignedOut(context.authenticationBloc);
     noteTyping(facts);
     tellWhenTheSignInIsNotKept();
 }
@@ -80,9 +80,11 @@ void LoginPage::noteTyping(SessionFacts& facts) {
     });
 }
 
-bool LoginPage::edited() const {
+bool LoginPage::edited() const { return formText() != FormText{_keptEmail, QString()}; }
+
+LoginPage::FormText LoginPage::formText() const {
     const LoginState& state = _bloc.shared()->state();
-    return state.email.value() != _keptEmail || !state.password.value().isEmpty();
+    return {state.email.value(), state.password.value()};
 }
 
 // Beside the transient message, until the next sign-in.
@@ -97,21 +99,28 @@ void LoginPage::tellWhenTheSignInIsNotKept() {
     });
 }
 
-// Until the form is edited: then the user has moved on. What the keychain kept from the sign-in from
-// the stored tokens may pass, so that notice's Retry tries it again.
-void LoginPage::tellWhySignedOut(std::optional<SignOutReason> reason, const std::shared_ptr<AuthenticationBloc>& authenticationBloc) {
-    if (!reason)
-        return;
+// Said when the page is built after the sign-out, or when a sign-out happens while it shows (a sign-in
+// from this page that ended behind a locked screen), until the form is edited: then the user has moved
+// on. What the keychain kept from the sign-in from the stored tokens may pass, so that notice's Retry
+// tries it again.
+void LoginPage::tellWhySignedOut(const std::shared_ptr<AuthenticationBloc>& authenticationBloc) {
     NoticeBar& notice = scaffold().noticeBar();
-    const bool retried = fromTheKeychain(*reason);
-    notice.showNotice(signOutNoticeTag, noticeText(*reason), retried ? tr("Retry") : QString());
-    if (retried)
-        connect(&notice, &NoticeBar::buttonClicked, this, [authenticationBloc](const QString& tag) {
-            if (tag == signOutNoticeTag)
-                authenticationBloc->add(FetchUserFromSharedPrefs{std::nullopt, false, true});
-        });
+    // The form as the vet sees it then: being built, only the kept email, whose edit is still queued.
+    const auto tell = [this, &notice, &facts = authenticationBloc->facts()](const FormText& shown) {
+        const std::optional<SignOutReason> reason = facts.takeUntold();
+        if (!reason)
+            return;
+        notice.showNotice(signOutNoticeTag, noticeText(*reason), fromTheKeychain(*reason) ? tr("Retry") : QString());
+        _formWhenTold = shown;
+    };
+    tell(FormText{_keptEmail, QString()});
+    connect(&authenticationBloc->facts(), &SessionFacts::changed, this, [this, tell] { tell(formText()); });
+    connect(&notice, &NoticeBar::buttonClicked, this, [authenticationBloc](const QString& tag) {
+        if (tag == signOutNoticeTag)
+            authenticationBloc->add(FetchUserFromSharedPrefs{std::nullopt, false, true});
+    });
     connect(_bloc.shared().get(), &BlocBase::stateChanged, &notice, [this, &notice] {
-        if (edited())
+        if (notice.isShowing(signOutNoticeTag) && formText() != _formWhenTold)
             notice.clear(signOutNoticeTag);
     });
 }

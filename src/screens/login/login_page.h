@@ -17,15 +17,23 @@ public:
     const std::shared_ptr<LoginBloc>& bloc() const { return _bloc.shared(); }
 
 private:
-    void tellWhySignedOut(std::optional<SignOutReason> reason, const std::shared_ptr<AuthenticationBloc>& authenticationBloc);
+    struct FormText {
+        QString email;
+        QString password;
+        bool operator==(const FormText&) const = default;
+    };
+
+    void tellWhySignedOut(const std::shared_ptr<AuthenticationBloc>& authenticationBloc);
     // Once anything is typed the vet signs in on their own: the stored session is not tried unasked.
     void noteTyping(SessionFacts& facts);
     // Whether the form holds anything but the email it was given.
     bool edited() const;
+    FormText formText() const;
     void tellWhenTheSignInIsNotKept();
 
     OwnedBloc<LoginBloc> _bloc;
     QString _keptEmail;
+    FormText _formWhenTold;
 };
 
 } // namespace corvane

@@ -69,12 +69,12 @@ SessionGuard::SessionGuard(const SessionGuardSettings& settings, std::shared_ptr
         connect(_idleMonitor, &IdleMonitor::expired, this, [this] { signOut(SignOutReason::idle); });
     }
     if (settings.signOutWhenScreenLocks) {
-        auto* screenLock = new ScreenLockWatcher(this);
-        connect(screenLock, &ScreenLockWatcher::locked, this, [this] {
+        _screenLock = new ScreenLockWatcher(this);
+        connect(_screenLock, &ScreenLockWatcher::locked, this, [this] {
             if (isSignedIn())
                 signOut(SignOutReason::screenLocked);
         });
-        screenLock->start();
+        _screenLock->start();
     }
     connect(_authenticationBloc.get(), &BlocBase::stateChanged, this, &SessionGuard::followAuthentication);
     followAuthentication();
@@ -84,16 +84,23 @@ SessionGuard::~SessionGuard() = default;
 
 bool SessionGuard::isSignedIn() const { return signedInUserOf(_authenticationBloc->state()).has_value(); }
 
+// A sign-in that ends behind a locked screen is signed out as the lock would have.
 void SessionGuard::followAuthentication() {
+    const bool signedIn = isSignedIn();
+    if (!signedIn)
+        _signingOut = false;
+    else if (_screenLock && _screenLock->isLocked() && !_signingOut)
+        signOut(SignOutReason::screenLocked);
     if (!_idleMonitor)
         return;
-    if (isSignedIn())
+    if (signedIn && !_signingOut)
         _idleMonitor->start();
     else
         _idleMonitor->stop();
 }
 
 void SessionGuard::signOut(SignOutReason reason) {
+    _signingOut = true;
     _log.info(reason == SignOutReason::idle ? QStringLiteral("Signing out: no input for the whole idle period")
                                             : QStringLiteral("Signing out: the screen locked"));
     if (_idleMonitor)

@@ -14,6 +14,7 @@ namespace corvane {
 class IdleMonitor;
 class IdleWarning;
 class Router;
+class ScreenLockWatcher;
 
 // When a signed-in user is signed out without asking, on a computer that several people share.
 struct SessionGuardSettings {
@@ -45,6 +46,8 @@ private:
 
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;
     IdleMonitor* _idleMonitor = nullptr;
+    ScreenLockWatcher* _screenLock = nullptr;
+    bool _signingOut = false;
     std::unique_ptr<IdleWarning> _idleWarning;
     Logger _log{"SessionGuard"};
 };

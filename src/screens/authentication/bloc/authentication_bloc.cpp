@@ -179,15 +179,21 @@ void AuthenticationBloc::_onAuthGotRedirectedAfterLogin() {
                state());
 }
 
+// The page of a vet who walked away goes at once, not when a slow service answers the revocation: the
+// tokens leave memory before the sign-out first waits, and the revocation goes on behind.
 QCoro::Task<> AuthenticationBloc::_onAuthenticationLogoutRequested(LogoutRequested event) {
+    const bool leaveAtOnce = event.reason == SignOutReason::idle || event.reason == SignOutReason::screenLocked;
     std::exception_ptr failure;
     try {
         auto signingOut = _authenticationRepository.logOut();
+        if (leaveAtOnce)
+            signOut(event.reason);
         co_await std::move(signingOut);
     } catch (...) {
         failure = std::current_exception();
     }
-    signOut(event.reason);
+    if (!leaveAtOnce)
+        signOut(event.reason);
     if (failure)
         std::rethrow_exception(failure);
 }
