@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <algorithm>
+#include <ctime>
 #include <limits>
 
 namespace corvane {
@@ -10,8 +11,14 @@ namespace corvane {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
-IdleMonitor::IdleMonitor(milliseconds period, QObject* parent)
-    : QObject(parent), _period(period), _warningLength(warningLength(period)) {
+milliseconds IdleMonitor::bootTime() {
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return duration_cast<milliseconds>(seconds(now.tv_sec) + nanoseconds(now.tv_nsec));
+}
+
+IdleMonitor::IdleMonitor(milliseconds period, QObject* parent, Clock clock)
+    : QObject(parent), _period(period), _warningLength(warningLength(period)), _clock(std::move(clock)) {
     _timer.setSingleShot(true);
     _timer.setTimerType(Qt::PreciseTimer);
     connect(&_timer, &QTimer::timeout, this, &IdleMonitor::check);
@@ -27,7 +34,7 @@ void IdleMonitor::start() {
     _running = true;
     _warning = false;
     QCoreApplication::instance()->installEventFilter(this);
-    _sinceInput.start();
+    _inputAt = _clock();
     armIn(_period - _warningLength);
 }
 
@@ -63,8 +70,13 @@ bool IdleMonitor::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void IdleMonitor::checkNow() {
+    if (_running)
+        check();
+}
+
 void IdleMonitor::noteInput() {
-    _sinceInput.restart();
+    _inputAt = _clock();
     if (!std::exchange(_warning, false))
         return;
     armIn(_period - _warningLength);
@@ -72,7 +84,7 @@ void IdleMonitor::noteInput() {
 }
 
 void IdleMonitor::check() {
-    const milliseconds idle(_sinceInput.elapsed());
+    const milliseconds idle = _clock() - _inputAt;
     const milliseconds left = _period - idle;
     if (left <= 0ms) {
         stop();

@@ -2,6 +2,7 @@
 
 #include "screens/session/idle_warning.h"
 #include "platform/screen_lock_watcher.h"
+#include "platform/sleep_watcher.h"
 #include "platform/widgets/idle_monitor.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ SessionGuard::SessionGuard(const SessionGuardSettings& settings, std::shared_ptr
             _idleMonitor->start();
         });
         connect(_idleMonitor, &IdleMonitor::expired, this, [this] { signOut(SignOutReason::idle); });
+        connect(new SleepWatcher(SleepWatcher::Bus::system, this), &SleepWatcher::woke, _idleMonitor, &IdleMonitor::checkNow);
     }
     if (settings.signOutWhenScreenLocks) {
         _screenLock = new ScreenLockWatcher(this);
