@@ -3,6 +3,16 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+
+namespace corvane {
+
+void requireRoomForItem(std::size_t heldItems) {
+    if (heldItems >= maxListItems)
+        throw MalformedResponseError("the answer holds more than " + std::to_string(maxListItems) + " items");
+}
+
+} // namespace corvane
 
 namespace corvane::json {
 

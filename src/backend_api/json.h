@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +18,14 @@ class MalformedResponseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A list answer holds at most this many items: sessions, the only list the services answer with,
+// and far more of them than any account has. A longer one is refused like an answer past the size
+// cap, before its items are decoded: 16 MiB of "{}," would decode to gigabytes.
+inline constexpr std::size_t maxListItems = 100'000;
+
+// Throws unless a list holding this many items may take one more.
+void requireRoomForItem(std::size_t heldItems);
 
 namespace json {
 
@@ -62,8 +71,10 @@ T decodeResult(const Json& value) {
             throw MalformedResponseError("expected a JSON array");
         T items;
         for (const Json& element : value)
-            if (!element.is_null())
+            if (!element.is_null()) {
+                requireRoomForItem(items.size());
                 items.push_back(fromJson<typename T::value_type>(element));
+            }
         return items;
     } else {
         return fromJson<T>(value);

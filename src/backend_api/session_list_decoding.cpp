@@ -1,5 +1,6 @@
 #include "backend_api/generated/auth_api_models.h"
 
+#include <algorithm>
 #include <array>
 #include <simdjson.h>
 
@@ -67,10 +68,12 @@ std::optional<std::vector<SessionInfoResponse>> decodeDirectly(std::string_view 
     if (parser.parse(simdjson::padded_string(body)).get_array().get(list))
         return std::nullopt;
     std::vector<SessionInfoResponse> sessions;
-    sessions.reserve(list.size());
+    sessions.reserve(std::min<std::size_t>(list.size(), maxListItems));
     for (const simdjson::dom::element element : list)
-        if (!element.is_null())
+        if (!element.is_null()) {
+            requireRoomForItem(sessions.size());
             sessions.push_back(sessionOf(element));
+        }
     return sessions;
 }
 

@@ -373,6 +373,54 @@ TEST_F(Pipeline, AnswersPastTheSizeCapAreRefusedAsMalformed) {
     EXPECT_THROW(wait(authApi.authSessionsGet()), MalformedResponseError);
 }
 
+namespace {
+
+// A session list of empty sessions, nulls among them; a number past 64 bits in the first session
+// leaves the fast parser and takes the general way.
+QByteArray sessionList(int sessions, int nulls, bool generalWay) {
+    QByteArray body = generalWay ? R"([{"extra":123456789012345678901234567890},)" : "[{},";
+    body += QByteArray("{},").repeated(sessions - 1) + QByteArray("null,").repeated(nulls);
+    body.back() = ']';
+    return body;
+}
+
+} // namespace
+
+// Well within 16 MiB a list of empty sessions would decode to gigabytes: past a number of sessions
+// far above any account's, the answer is refused like one past the size cap.
+TEST_F(Pipeline, SessionListsPastTheItemCapAreRefusedAsMalformed) {
+    constexpr int cap = static_cast<int>(maxListItems);
+    struct Case {
+        const char* name;
+        int sessions;
+        int nulls;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"at the cap", cap, 0, false},
+        {"at the cap, nulls besides", cap, 1000, false},
+        {"one session over", cap + 1, 0, true},
+        {"three times the cap", 3 * cap, 0, true},
+    };
+    for (const bool generalWay : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (generalWay ? ", the general way" : "");
+            server.on("GET", "/auth/sessions", CannedResponse::json(200, sessionList(c.sessions, c.nulls, generalWay)));
+            if (!c.refused) {
+                EXPECT_EQ(wait(authApi.authSessionsGet()).body.value_or(std::vector<SessionInfoResponse>()).size(),
+                          std::size_t(c.sessions)) << name;
+                continue;
+            }
+            try {
+                wait(authApi.authSessionsGet());
+                ADD_FAILURE() << name << ": expected a MalformedResponseError";
+            } catch (const MalformedResponseError& error) {
+                EXPECT_STREQ(error.what(), "the answer holds more than 100000 items") << name;
+            }
+        }
+    }
+}
+
 // A packed answer announces the packed length: the unpacked bytes are what count, and a body that
 // cannot be unpacked is no answer.
 TEST_F(Pipeline, PackedAnswersAreMeasuredUnpacked) {
