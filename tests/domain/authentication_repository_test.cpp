@@ -4,6 +4,7 @@
 #include "platform/log_capture.h"
 #include "platform/token_reader.h"
 
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -105,8 +106,8 @@ TEST_F(SignIn, FailuresLeaveStoredTokensAlone) {
     }
 }
 
-// A roles claim that is missing or not a list of strings is an error that passes through: no verdict,
-// no background sign-out, nothing stored.
+// A roles claim that is missing or not a list is an error that passes through: no verdict, no
+// background sign-out, nothing stored.
 TEST_F(SignIn, MalformedRolesClaimIsAnErrorNotARefusal) {
     struct Case {
         const char* name;
@@ -115,7 +116,6 @@ TEST_F(SignIn, MalformedRolesClaimIsAnErrorNotARefusal) {
     const Case cases[] = {
         {"roles a plain string", {{"exp", 4102444800}, {"realm_access", {{"roles", "VET"}}}}},
         {"roles null", {{"exp", 4102444800}, {"realm_access", {{"roles", nullptr}}}}},
-        {"a role that is not a string", {{"exp", 4102444800}, {"realm_access", {{"roles", {"VET", 7}}}}}},
         {"no realm_access", {{"exp", 4102444800}}},
         {"realm_access without roles", {{"exp", 4102444800}, {"realm_access", Json::object()}}},
     };
@@ -134,6 +134,47 @@ TEST_F(SignIn, MalformedRolesClaimIsAnErrorNotARefusal) {
         pump(std::chrono::milliseconds(20));
         EXPECT_TRUE(server.requestsTo(QStringLiteral("/auth/logout")).isEmpty()) << c.name;
         EXPECT_EQ(storedAccess(), QStringLiteral("old-access")) << c.name;
+    }
+}
+
+// Each role is compared as its text, whatever its kind: one that is no string neither spoils the
+// claim nor passes for another.
+TEST_F(SignIn, EveryRoleIsComparedAsText) {
+    struct Case {
+        const char* name;
+        Json roles;
+        QStringList acceptedRoles;
+        bool signsIn;
+    };
+    const Case cases[] = {
+        {"VET beside a number", {"VET", 5}, vetOnly, true},
+        {"VET after null and an object", {nullptr, {{"VET", 1}}, "VET"}, vetOnly, true},
+        {"a number as its text", {5}, {QStringLiteral("5")}, true},
+        {"a boolean as its text", {true}, {QStringLiteral("true")}, true},
+        {"VET inside a list is not VET", {{"VET"}}, vetOnly, false},
+        {"numbers alone", {5, 7.5}, vetOnly, false},
+    };
+    server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
+    for (const Case& c : cases) {
+        clearStorage();
+        const qsizetype revocationsBefore = server.requestsTo(QStringLiteral("/auth/logout")).size();
+        const QString access = makeToken({{"exp", 4102444800}, {"realm_access", {{"roles", c.roles}}}});
+        server.on("POST", "/auth/login", CannedResponse::json(200, tokenAnswer(access, refreshTokenFor("s"))));
+        try {
+            await(authRepository.logIn(LoginRequestClientId::corvane, QStringLiteral("vet@x.org"), QStringLiteral("pw"),
+                                       c.acceptedRoles));
+            EXPECT_TRUE(c.signsIn) << c.name << ": signed in";
+        } catch (const LogInUnauthorizedException&) {
+            EXPECT_FALSE(c.signsIn) << c.name << ": not authorized";
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << c.name << ": " << error.what();
+        }
+        EXPECT_EQ(storedAccess(), c.signsIn ? std::optional(access) : std::nullopt) << c.name;
+        // The refused session's revocation, sent in the background, is the last thing it does.
+        if (!c.signsIn) {
+            EXPECT_TRUE(waitUntil([&] { return server.requestsTo(QStringLiteral("/auth/logout")).size() > revocationsBefore; }))
+                << c.name;
+        }
     }
 }
 
@@ -199,13 +240,35 @@ TEST_F(Refresh, FailuresKeepTheOldTokens) {
     EXPECT_THROW(await(authRepository.refresh({QStringLiteral("ADMIN")})), RefreshFailedException);
     server.on("POST", "/auth/refresh", CannedResponse::json(200, tokenAnswer(std::nullopt, QStringLiteral("r"))));
     EXPECT_THROW(await(authRepository.refresh({QStringLiteral("ADMIN")})), LogInFailedException);
-    for (const Json& role : {Json(nullptr), Json::array({"ADMIN"}), Json(1)}) {
-        server.on("POST", "/auth/refresh",
-                  CannedResponse::json(200, tokenAnswer(makeToken({{"exp", 4102444800}, {"role", role}}), QStringLiteral("r"))));
-        EXPECT_THROW(await(authRepository.refresh({QStringLiteral("ADMIN")})), TokenFormatException) << role.dump();
-    }
     EXPECT_EQ(storedAccess(), QStringLiteral("old-access"));
     EXPECT_EQ(storedRefresh(), QStringLiteral("old-refresh"));
+}
+
+// A "role" that is not text is no accepted role: refused like a missing one, with only the claims logged.
+TEST_F(Refresh, ARoleThatIsNotTextIsRefusedQuietly) {
+    storeTokens(QStringLiteral("old-access"), QStringLiteral("old-refresh"));
+    const struct {
+        Json role;
+        const char* claimsText;
+    } cases[] = {
+        {nullptr, "{exp: 4102444800, role: null}"},
+        {Json::array({"ADMIN"}), "{exp: 4102444800, role: [ADMIN]}"},
+        {Json::object({{"ADMIN", true}}), "{exp: 4102444800, role: {ADMIN: true}}"},
+        {1, "{exp: 4102444800, role: 1}"},
+    };
+    for (const auto& c : cases) {
+        server.on("POST", "/auth/refresh",
+                  CannedResponse::json(200, tokenAnswer(makeToken({{"exp", 4102444800}, {"role", c.role}}), QStringLiteral("r"))));
+        const ScopedLogCapture capture;
+        EXPECT_THROW(await(authRepository.refresh({QStringLiteral("ADMIN"), QStringLiteral("1")})),
+                     RefreshUnauthorizedException)
+            << c.role.dump();
+        EXPECT_EQ(capture->messagesOf(QStringLiteral("AuthenticationStatus")),
+                  QStringList{QStringLiteral("New access token: ") + QString::fromUtf8(c.claimsText)})
+            << c.role.dump();
+        EXPECT_EQ(storedAccess(), QStringLiteral("old-access")) << c.role.dump();
+        EXPECT_EQ(storedRefresh(), QStringLiteral("old-refresh")) << c.role.dump();
+    }
 }
 
 TEST_F(Refresh, WithoutStoredRefreshTokenSendsNothing) {

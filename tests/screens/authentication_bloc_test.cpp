@@ -2,6 +2,8 @@
 #include "platform/log_capture.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
 
+#include <algorithm>
+
 using namespace corvane;
 using namespace corvane::test;
 using namespace authentication_state;
@@ -64,12 +66,28 @@ TEST_F(AuthenticationStates, ExpiredTokensEndUnauthenticatedWithoutARequest) {
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+// Any other "role", or one that is no text at all, is a refused refresh, said as such.
 TEST_F(AuthenticationStates, RefreshOnlyAcceptsTheAdminRole) {
-    storeTokens(expiredToken(), validRefresh());
-    server.on("POST", "/auth/refresh", CannedResponse::json(200, tokenAnswer(vetAccessToken(), validRefresh())));
-    settle(atStartUp);
-    EXPECT_EQ(states, (States{Loading{}, Unauthenticated{}}));
-    EXPECT_EQ(storedAccess(), expiredToken());
+    for (const Json& role : {Json("VET"), Json(nullptr), Json(5), Json::array({"ADMIN"})}) {
+        storeTokens(expiredToken(), validRefresh());
+        server.on("POST", "/auth/refresh",
+                  CannedResponse::json(200, tokenAnswer(makeToken({{"exp", 4102444800}, {"role", role}}), validRefresh())));
+        states.clear();
+        const ScopedLogCapture capture;
+        settle(atStartUp);
+        EXPECT_EQ(states, (States{Loading{}, Unauthenticated{}})) << role.dump();
+        EXPECT_EQ(storedAccess(), expiredToken()) << role.dump();
+        const auto records = capture->records();
+        const auto refused = std::find_if(records.begin(), records.end(), [](const LogRecord& r) {
+            return r.logger == u"AuthenticationBloc" && r.message.startsWith(QStringLiteral("error while refreshing"));
+        });
+        ASSERT_NE(refused, records.end()) << role.dump() << ": " << capture->text().toStdString();
+        EXPECT_EQ(refused->level, spdlog::level::warn) << role.dump();
+        EXPECT_EQ(refused->message,
+                  QStringLiteral("error while refreshing access token: Instance of 'RefreshUnauthorizedException'"))
+            << role.dump();
+        EXPECT_FALSE(capture->text().contains(QStringLiteral("could not restore the session"))) << role.dump();
+    }
 
     states.clear();
     const QString adminToken = makeToken({{"exp", 4102444800}, {"role", "ADMIN"}});

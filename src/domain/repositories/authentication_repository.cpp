@@ -13,27 +13,22 @@ namespace {
 
 const QString emptyToken = QStringLiteral("EMPTY_TOKEN");
 
-// A roles claim that is missing or not a list of strings is an error, not a refusal.
+// A roles claim that is missing or not a list is an error, not a refusal; each role counts as its text.
 bool hasAcceptedRole(const nlohmann::ordered_json& claims, const QStringList& acceptedRoles) {
     const auto realmAccess = claims.find("realm_access");
     if (realmAccess == claims.end() || !realmAccess->is_object() || !realmAccess->contains("roles"))
         throw TokenFormatException(QStringLiteral("Invalid token: no \"realm_access\".\"roles\" claim"));
     const auto& roles = realmAccess->at("roles");
-    const bool allStrings = roles.is_array() && std::all_of(roles.begin(), roles.end(), [](const auto& r) { return r.is_string(); });
-    if (!allStrings)
-        throw TokenFormatException(QStringLiteral("Invalid token: \"realm_access\".\"roles\" is not a list of strings"));
+    if (!roles.is_array())
+        throw TokenFormatException(QStringLiteral("Invalid token: \"realm_access\".\"roles\" is not a list"));
     return std::any_of(roles.begin(), roles.end(),
                        [&](const auto& role) { return acceptedRoles.contains(claimsToString(role)); });
 }
 
-// A missing "role" is never accepted; one that is present but not a string is malformed.
+// Only text can be among the accepted roles: a "role" that is missing or anything else never is.
 bool hasAcceptedSingleRole(const nlohmann::ordered_json& claims, const QStringList& acceptedRoles) {
     const auto role = claims.find("role");
-    if (role == claims.end())
-        return false;
-    if (!role->is_string())
-        throw TokenFormatException(QStringLiteral("Invalid token: \"role\" is not a string"));
-    return acceptedRoles.contains(claimsToString(*role));
+    return role != claims.end() && role->is_string() && acceptedRoles.contains(claimsToString(*role));
 }
 
 } // namespace
