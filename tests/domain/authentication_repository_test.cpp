@@ -4,6 +4,9 @@
 #include "platform/log_capture.h"
 #include "platform/token_reader.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+#include <functional>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -178,15 +181,42 @@ TEST_F(SignIn, EveryRoleIsComparedAsText) {
     }
 }
 
-TEST_F(SignIn, TransportFailureIsLoggedAndRethrown) {
-    AuthenticationRepository unreachable(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()), SecureStorage(storageService));
-    const ScopedLogCapture capture;
-    EXPECT_THROW(await(unreachable.logIn(LoginRequestClientId::corvane, QStringLiteral("u"), QStringLiteral("p"), vetOnly)),
-                 ClientException);
-    const QStringList lines = capture->messagesOf(QStringLiteral("AuthenticationStatus"));
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_TRUE(lines[lines.size() - 2].startsWith(QStringLiteral("ClientException caught: "))) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.back().startsWith(QStringLiteral("Stacktrace: ")));
+namespace {
+
+// The trace is its frames as the C library names them, each with its address.
+bool isStackTrace(const QString& trace) {
+    static const QRegularExpression frame(QStringLiteral(R"(^\S.* \[0x[0-9a-f]+\]$)"));
+    const QStringList frames = trace.split(QStringLiteral(" | "));
+    return frames.size() >= 3 && std::all_of(frames.begin(), frames.end(), [](const QString& f) { return frame.match(f).hasMatch(); });
+}
+
+} // namespace
+
+// Logged with the stack where the failure was caught: frames, never a token or a password, on one line.
+TEST_F(SignIn, TransportFailureIsLoggedWithItsStackTraceAndRethrown) {
+    const QString password = QStringLiteral("secret-password");
+    const struct {
+        const char* operation;
+        std::function<QCoro::Task<>(AuthenticationRepository&)> run;
+    } cases[] = {
+        {"logIn", [&](AuthenticationRepository& r) { return r.logIn(LoginRequestClientId::corvane, QStringLiteral("u"), password, vetOnly); }},
+        {"logOut", [](AuthenticationRepository& r) { return r.logOut(); }},
+    };
+    for (const auto& c : cases) {
+        storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+        AuthenticationRepository unreachable(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()), SecureStorage(storageService));
+        const ScopedLogCapture capture;
+        EXPECT_THROW(await(c.run(unreachable)), ClientException) << c.operation;
+        const QStringList lines = capture->messagesOf(QStringLiteral("AuthenticationStatus"));
+        const qsizetype caught = lines.indexOf(QRegularExpression(QStringLiteral("^ClientException caught: .*")));
+        ASSERT_GE(caught, 0) << c.operation << ": " << lines.join('\n').toStdString();
+        const QString traceLine = lines.value(caught + 1);
+        ASSERT_TRUE(traceLine.startsWith(QStringLiteral("Stacktrace: "))) << c.operation;
+        EXPECT_TRUE(isStackTrace(traceLine.mid(12))) << c.operation << ": " << traceLine.toStdString();
+        EXPECT_LE(traceLine.size(), Logger::maxMessageLength) << c.operation;
+        for (const QString& secret : {password, vetAccessToken(), refreshTokenFor("s1")})
+            EXPECT_FALSE(capture->text().contains(secret)) << c.operation;
+    }
 }
 
 // A sign-in still waiting when the repository goes ends there, logged through the repository's own

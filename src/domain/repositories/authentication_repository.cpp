@@ -4,6 +4,7 @@
 #include "backend_api/interceptors/service_interceptors.h"
 #include "domain/exceptions/authentication_exceptions.h"
 #include "domain/repositories/status_ladder.h"
+#include "platform/stack_trace.h"
 #include "platform/token_reader.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ QCoro::Task<> AuthenticationRepository::logIn(LoginRequestClientId clientId, QSt
         auto loggingIn = logInUnchecked(clientId, std::move(username), std::move(password), std::move(acceptedRoles));
         co_await std::move(loggingIn);
     } catch (const ClientException& failure) {
-        logTransportFailure(failure, "logIn");
+        logTransportFailure(failure);
         throw;
     }
 }
@@ -189,7 +190,7 @@ QCoro::Task<> AuthenticationRepository::logOut() {
     try {
         co_await logOutUnchecked();
     } catch (const ClientException& failure) {
-        logTransportFailure(failure, "logOut");
+        logTransportFailure(failure);
         throw;
     }
 }
@@ -227,7 +228,7 @@ QCoro::Task<> AuthenticationRepository::logOutUnchecked() {
         auto revoking = revoke(*refreshToken);
         co_await std::move(revoking);
     } catch (const std::exception& failure) {
-        logTransportFailure(failure, "logOut");
+        logTransportFailure(failure);
     }
     throw *deletionFailure;
 }
@@ -348,9 +349,10 @@ AuthenticationRepository::_extractTokenFromResponse(const Response<SuccessfulAcc
     return tokens;
 }
 
-void AuthenticationRepository::logTransportFailure(const std::exception& failure, const char* operation) const {
+void AuthenticationRepository::logTransportFailure(const std::exception& failure) const {
     _log.info(QStringLiteral("ClientException caught: ") + QString::fromUtf8(failure.what()));
-    _log.info(QStringLiteral("Stacktrace: AuthenticationRepository::") + QLatin1String(operation));
+    const QString traceLabel = QStringLiteral("Stacktrace: ");
+    _log.info(traceLabel + currentStackTrace(Logger::maxMessageLength - traceLabel.size()));
 }
 
 QCoro::Task<> AuthenticationRepository::signUp(SignUpRequestClientId clientId, QString email, QString username,

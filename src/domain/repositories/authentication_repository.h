@@ -82,7 +82,7 @@ private:
     QCoro::Task<> endUnkeptSession(QString refreshToken);
     QCoro::Task<> signOutInBackground(QString refusedSessionToken);
     TokenPair _extractTokenFromResponse(const Response<SuccessfulAccessTokenResponse>& response) const;
-    void logTransportFailure(const std::exception& failure, const char* operation) const;
+    void logTransportFailure(const std::exception& failure) const;
 
     SecureStorage _storage;
     PendingRevocations _pending;
