@@ -19,6 +19,18 @@ bool isWholeAnswer(QNetworkReply::NetworkError error) {
     return error == QNetworkReply::NoError || (static_cast<int>(error) >= 200 && error != QNetworkReply::ProtocolFailure);
 }
 
+// A line break would add header lines of its own to the request, and a NUL cuts the value short.
+bool isSafeHeaderValue(const QByteArray& value) {
+    return !value.contains('\r') && !value.contains('\n') && !value.contains('\0');
+}
+
+void refuseUnsafeHeaders(const HttpHeaders& headers) {
+    for (const auto& [name, value] : headers.entries())
+        if (!isSafeHeaderValue(value))
+            throw ClientException(QStringLiteral("The value of the header %1 holds a line break or NUL; the request is not sent")
+                                      .arg(QString::fromLatin1(name)));
+}
+
 QString abandonedMessage(const QUrl& url) { return QStringLiteral("Request abandoned: ") + url.toString(); }
 
 QString transportMessage(const QNetworkReply& reply, bool abandoned) {
@@ -107,6 +119,7 @@ QCoro::Task<HttpRequest> ServiceClient::intercepted(HttpRequest request) {
 QCoro::Task<ServiceClient::RawAnswer> ServiceClient::transmit(HttpRequest request) {
     if (_abandoned)
         throw ClientException(abandonedMessage(request.url));
+    refuseUnsafeHeaders(request.headers);
     QNetworkRequest outgoing(request.url);
     for (const auto& [name, value] : request.headers.entries()) {
         const bool needsCharset = name.compare("content-type", Qt::CaseInsensitive) == 0 && !value.contains("charset");

@@ -4,10 +4,22 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <algorithm>
 
 namespace corvane {
+namespace {
+
+// The token goes into a header as it is: a line break in it would add header lines of its own.
+bool isTokenCharacter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' ||
+           c == u'.';
+}
+
+} // namespace
 
 nlohmann::ordered_json decodeClaims(const QString& token) {
+    if (!std::all_of(token.cbegin(), token.cend(), isTokenCharacter))
+        throw TokenFormatException(QStringLiteral("Invalid token: a character outside letters, digits, '-', '_' and '.'"));
     const QStringList parts = token.split(QLatin1Char('.'));
     if (parts.size() != 3)
         throw TokenFormatException(QStringLiteral("Invalid token: expected three parts, found %1").arg(parts.size()));

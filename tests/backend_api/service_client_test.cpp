@@ -96,6 +96,31 @@ TEST_F(Authorization, RedirectsAreNeverFollowed) {
     EXPECT_TRUE(elsewhere.requests().isEmpty()) << elsewhere.requests().value(0).target.toStdString();
 }
 
+// A token that reached the keychain with a line break in it never adds header lines to a request:
+// the request is not sent at all, to either service.
+TEST_F(Authorization, AHeaderValueWithALineBreakOrNulIsNeverSent) {
+    for (const QString& token : {QStringLiteral("a.b.c\r\nX-Injected: 1"), QStringLiteral("a.b.c\nX-Injected: 1"),
+                                 QStringLiteral("a.b.c\rX"), QStringLiteral("a.b") + QChar(0) + QStringLiteral("c")}) {
+        storedAccessToken = token;
+        for (const Operation& operation : everyOperation()) {
+            if (!operation.carriesToken)
+                continue;
+            server.on(operation.method, operation.path, CannedResponse::json(204, {}));
+            const ScopedLogCapture capture;
+            try {
+                operation.call(*this);
+                ADD_FAILURE() << operation.name << ": sent";
+            } catch (const ClientException& error) {
+                EXPECT_EQ(error.message(),
+                          QStringLiteral("The value of the header authorization holds a line break or NUL; the request is not sent"))
+                    << operation.name;
+            }
+            EXPECT_FALSE(capture->text().contains(QStringLiteral("Injected"))) << operation.name;
+        }
+    }
+    EXPECT_TRUE(server.requests().isEmpty()) << server.requests().value(0).target.toStdString();
+}
+
 TEST_F(Authorization, WithoutStoredTokenRequestGoesOutBareAfterAWarning) {
     server.on("POST", "/registration/verify-email", CannedResponse::text(401, ""));
     const ScopedLogCapture capture;

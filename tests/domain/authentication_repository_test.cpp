@@ -219,6 +219,36 @@ TEST_F(SignIn, TransportFailureIsLoggedWithItsStackTraceAndRethrown) {
     }
 }
 
+// An access token goes into a header as it is: one with a line break or any other character a
+// JSON Web Token never has is malformed, whether sign-in or refresh brings it, and is never stored.
+TEST_F(SignIn, TokensOutsideTheWebTokenAlphabetAreMalformedAndNeverStored) {
+    const QString injecting = vetAccessToken() + QStringLiteral("\r\nX-Injected: 1");
+    const QString withNul = vetAccessToken() + QChar(0) + QStringLiteral("x");
+    const QString withBlank = vetAccessToken() + QStringLiteral(" x");
+    const QString adminInjecting = makeToken({{"exp", 4102444800}, {"role", "ADMIN"}}) + QStringLiteral("\r\nX: 1");
+    const std::function<void()> signIn = [this] { logIn(); };
+    const std::function<void()> refresh = [this] { await(authRepository.refresh({QStringLiteral("ADMIN")})); };
+    struct Case {
+        const char* name;
+        QByteArray path;
+        QString accessToken;
+        const std::function<void()>& call;
+    };
+    const Case cases[] = {
+        {"sign-in, CR LF", "/auth/login", injecting, signIn},
+        {"sign-in, NUL", "/auth/login", withNul, signIn},
+        {"sign-in, blank", "/auth/login", withBlank, signIn},
+        {"refresh, CR LF", "/auth/refresh", adminInjecting, refresh},
+    };
+    storeTokens(QStringLiteral("old-access"), QStringLiteral("old-refresh"));
+    for (const Case& c : cases) {
+        server.on("POST", QString::fromLatin1(c.path), CannedResponse::json(200, tokenAnswer(c.accessToken, refreshTokenFor("s"))));
+        EXPECT_THROW(c.call(), TokenFormatException) << c.name;
+        EXPECT_EQ(storedAccess(), QStringLiteral("old-access")) << c.name;
+        EXPECT_EQ(storedRefresh(), QStringLiteral("old-refresh")) << c.name;
+    }
+}
+
 // A sign-in still waiting when the repository goes ends there, logged through the repository's own
 // members, which are still whole.
 TEST_F(SignIn, WaitingWhenTheRepositoryGoesFailsBeforeItIsGone) {

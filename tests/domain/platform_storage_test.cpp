@@ -17,7 +17,9 @@ TEST(TokenReader, DecodesClaimsWhateverPaddingThePayloadNeeds) {
 TEST(TokenReader, RefusesWhatIsNotAJsonWebToken) {
     const QString notAnObject = QStringLiteral("x.") + QString::fromLatin1(QByteArray("[1,2]").toBase64(QByteArray::Base64UrlEncoding)) + QStringLiteral(".y");
     for (const QString& token : {QString(), QStringLiteral("abc"), QStringLiteral("a.b"), QStringLiteral("a.b.c.d"),
-                                 QStringLiteral("a.!!!.c"), notAnObject}) {
+                                 QStringLiteral("a.!!!.c"), notAnObject, makeToken({{"exp", 1}}) + QStringLiteral("\r\nX-Injected: 1"),
+                                 makeToken({{"exp", 1}}) + QStringLiteral("\nX: 1"), makeToken({{"exp", 1}}) + QChar(0),
+                                 makeToken({{"exp", 1}}) + QStringLiteral(" "), makeToken({{"exp", 1}}) + QStringLiteral("=")}) {
         try {
             decodeClaims(token);
             ADD_FAILURE() << "accepted " << token.toStdString();
