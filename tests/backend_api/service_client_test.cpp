@@ -193,6 +193,7 @@ TEST_F(Pipeline, StatusClassesAndEmptyBodies) {
         {200, "", false, std::nullopt},
         {401, "", false, QString()},
         {409, "Email already exists", false, QStringLiteral("Email already exists")},
+        {407, "sign in first", false, QStringLiteral("sign in first")},
         {400, R"({"not":"parsed"})", false, QStringLiteral(R"({"not":"parsed"})")},
         {500, "boom", false, QStringLiteral("boom")},
     };

@@ -109,6 +109,27 @@ TEST_F(SystemProxy, AProxyThatAsksForALoginGetsTheOneItsSettingNames) {
     EXPECT_EQ(proxy.requestsTo(target).last().header("proxy-authorization"), "Basic " + QByteArray("vet:s3cret").toBase64());
 }
 
+// A 407 the service sends, directly or relayed by the proxy, is its answer like any other: only a
+// proxy's own request for a login fails the request, and the vet is asked for no proxy login.
+TEST_F(SystemProxy, AServicesOwn407IsItsAnswer) {
+    QList<QByteArray> wanted;
+    const QObject listening;
+    QObject::connect(&ProxyLogins::instance(), &ProxyLogins::loginWanted, &listening,
+                     [&](const QByteArray& address) { wanted.append(address); });
+    const CannedResponse servicesOwn = CannedResponse::text(407, "sign in at the front desk");
+    proxy.on("POST", QStringLiteral("http://auth.example.test/auth/refresh"), servicesOwn);
+    server.on("POST", "/auth/refresh", servicesOwn);
+    ServiceClient remote = makeClient(QStringLiteral("http://auth.example.test"));
+    for (ServiceClient* client : {&remote, &this->client}) {
+        const auto response = wait(AuthApi::create(*client).authRefreshPost({"r"}));
+        EXPECT_EQ(response.statusCode, 407) << client->baseUrl().toString().toStdString();
+        EXPECT_EQ(response.error, QStringLiteral("sign in at the front desk"));
+    }
+    EXPECT_EQ(proxy.requests().size(), 1);
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(wanted.isEmpty());
+}
+
 // A proxy that asks for a login none of its settings name gets the vet asked, once while the question
 // is open, and then the login the vet gave; a login it refuses is asked for again, and a proxy the vet
 // declined is not asked about again. The vet's password reaches the proxy alone.

@@ -327,8 +327,11 @@ private:
 
     bool hasProxyLogin() const { return !_proxyLogin.user.isEmpty(); }
 
-    // A plain request through an HTTP proxy: a 407 is the proxy's own, which curl could not answer.
-    bool proxyRefused() const { return _viaPlainProxy && _head.complete() && _head.status() == 407; }
+    // A plain request through an HTTP proxy: a 407 that asks for a login is the proxy's own, which curl
+    // could not answer. A proxy asking always names how; one that does not is the service's, relayed.
+    bool proxyRefused() const {
+        return _viaPlainProxy && _head.complete() && _head.status() == 407 && !_head.header("Proxy-Authenticate").isEmpty();
+    }
     BrokenAnswer proxyRefusal() const {
         return {ProxyAuthenticationRequiredError, hasProxyLogin() ? QStringLiteral("The proxy refused the login it was given")
                                                                   : QStringLiteral("The proxy asks for a login it was not given")};
