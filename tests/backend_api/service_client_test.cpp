@@ -4,7 +4,16 @@
 #include "platform/log_capture.h"
 
 #include <QRandomGenerator>
+#include <arpa/inet.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -306,6 +315,121 @@ TEST_F(Pipeline, TransportFailuresRaiseClientException) {
     EXPECT_THROW(wait(authApi.authSessionsGet()), ClientException);
     server.on("DELETE", "/auth/logout", CannedResponse::json(200, R"({"revoked":true})").truncated());
     EXPECT_THROW(wait(authApi.authLogoutDelete({"r"})), ClientException);
+}
+
+namespace {
+
+// A listener on a loopback address of this machine that another user owns: a child process that
+// becomes nobody before it opens its socket. It reports the port it listens on, then, for each
+// connection once it has ended, how many bytes came over it.
+class ListenerOfAnotherUser {
+public:
+    explicit ListenerOfAnotherUser(const char* address) {
+        int ends[2];
+        if (pipe(ends) != 0)
+            throw std::runtime_error("no pipe");
+        _pid = fork();
+        if (_pid == 0) {
+            ::close(ends[0]);
+            listenAsNobody(address, ends[1]);
+        }
+        ::close(ends[1]);
+        _reports = ends[0];
+        _port = quint16(nextReport(std::chrono::seconds(5)).value_or(0));
+    }
+    ~ListenerOfAnotherUser() {
+        kill(_pid, SIGKILL);
+        waitpid(_pid, nullptr, 0);
+        ::close(_reports);
+    }
+
+    quint16 port() const { return _port; }
+
+    // What the next report says; nothing when none comes within the wait.
+    std::optional<quint32> nextReport(std::chrono::milliseconds wait) const {
+        pollfd readable{_reports, POLLIN, 0};
+        quint32 report = 0;
+        if (poll(&readable, 1, int(wait.count())) != 1 || read(_reports, &report, sizeof report) != sizeof report)
+            return std::nullopt;
+        return report;
+    }
+
+private:
+    [[noreturn]] static void listenAsNobody(const char* address, int reports) {
+        const uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(1);
+        const bool ipv6 = std::strchr(address, ':') != nullptr;
+        sockaddr_storage bound{};
+        socklen_t length = ipv6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+        if (ipv6) {
+            auto* in6 = reinterpret_cast<sockaddr_in6*>(&bound);
+            in6->sin6_family = AF_INET6;
+            inet_pton(AF_INET6, address, &in6->sin6_addr);
+        } else {
+            auto* in4 = reinterpret_cast<sockaddr_in*>(&bound);
+            in4->sin_family = AF_INET;
+            inet_pton(AF_INET, address, &in4->sin_addr);
+        }
+        const int listening = socket(bound.ss_family, SOCK_STREAM, 0);
+        if (bind(listening, reinterpret_cast<sockaddr*>(&bound), length) != 0 || listen(listening, 8) != 0 ||
+            getsockname(listening, reinterpret_cast<sockaddr*>(&bound), &length) != 0)
+            _exit(1);
+        const quint32 port = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                        : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+        if (write(reports, &port, sizeof port) != sizeof port)
+            _exit(1);
+        for (;;) {
+            const int connection = accept(listening, nullptr, nullptr);
+            if (connection < 0)
+                continue;
+            quint32 received = 0;
+            char buffer[4096];
+            for (ssize_t count; (count = read(connection, buffer, sizeof buffer)) > 0;)
+                received += quint32(count);
+            ::close(connection);
+            if (write(reports, &received, sizeof received) != sizeof received)
+                _exit(1);
+        }
+    }
+
+    pid_t _pid = -1;
+    int _reports = -1;
+    quint16 _port = 0;
+};
+
+} // namespace
+
+// Another user of the machine may bind a loopback port first: a clear-text request goes there only
+// when the listener is of our own user, and otherwise not a byte of it, the vet's password least.
+TEST_F(Pipeline, ClearTextToThisMachineGoesOnlyToAListenerOfTheSameUser) {
+    struct Case {
+        const char* name;
+        const char* listenOn;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "127.0.0.1", "127.0.0.1"},
+        {"another loopback address", "127.0.0.2", "127.0.0.2"},
+        {"::1", "::1", "[::1]"},
+        {"localhost", "127.0.0.1", "localhost"},
+    };
+    for (const Case& c : cases) {
+        const ListenerOfAnotherUser listener(c.listenOn);
+        ASSERT_NE(listener.port(), 0) << c.name << ": no listener as nobody";
+        ServiceClient foreign = makeClient(QStringLiteral("http://%1:%2").arg(QLatin1String(c.host)).arg(listener.port()));
+        try {
+            wait(AuthApi::create(foreign).authLoginPost({LoginRequestClientId::corvane, "vet@x.org", "s3cret"}));
+            ADD_FAILURE() << c.name << ": answered";
+        } catch (const ClientException& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("The local service on port %1 belongs to another user.").arg(listener.port()))
+                << c.name;
+        }
+        EXPECT_EQ(listener.nextReport(std::chrono::seconds(5)), std::optional<quint32>(0)) << c.name << ": bytes sent";
+    }
+    server.on("POST", "/auth/login", CannedResponse::json(401, ""));
+    EXPECT_EQ(wait(authApi.authLoginPost({LoginRequestClientId::corvane, "vet@x.org", "s3cret"})).statusCode, 401);
+    EXPECT_TRUE(onlyRequest().body.contains("s3cret")) << "the scripted server is of the same user";
 }
 
 TEST_F(Pipeline, UnansweredRequestTimesOut) {

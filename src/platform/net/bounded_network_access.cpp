@@ -2,6 +2,7 @@
 
 #include "platform/net/answer_head.h"
 #include "platform/net/curl_multi.h"
+#include "platform/net/local_socket_owner.h"
 #include "platform/net/proxy_logins.h"
 
 #include <QHostAddress>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -215,6 +217,10 @@ private:
         configureMethod();
         configureHeaders();
         configureProxy();
+        if (target.scheme() == u"http" && _proxyAddress.isEmpty()) {
+            curl_easy_setopt(_easy, CURLOPT_PREREQFUNCTION, &CurlReply::onConnected);
+            curl_easy_setopt(_easy, CURLOPT_PREREQDATA, this);
+        }
         if (const QByteArray trusted = trustedUnlessSystems(request()); !trusted.isEmpty()) {
             curl_blob blob{const_cast<char*>(trusted.constData()), size_t(trusted.size()), CURL_BLOB_COPY};
             curl_easy_setopt(_easy, CURLOPT_CAINFO_BLOB, &blob);
@@ -295,6 +301,22 @@ private:
             return;
         curl_easy_setopt(_easy, CURLOPT_PROXYUSERNAME, _proxyLogin.user.constData());
         curl_easy_setopt(_easy, CURLOPT_PROXYPASSWORD, _proxyLogin.password.constData());
+    }
+
+    static int onConnected(void* self, char* peerIp, char* localIp, int peerPort, int localPort) {
+        const SocketEnd peer{QHostAddress(QString::fromLatin1(peerIp)), quint16(peerPort)};
+        const SocketEnd local{QHostAddress(QString::fromLatin1(localIp)), quint16(localPort)};
+        return static_cast<CurlReply*>(self)->mayTalkTo(peer, local) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+    }
+
+    // Any user of this machine may listen on a loopback port: what goes there in clear text goes to
+    // whoever bound it first, so it goes only to a listener of our own user.
+    bool mayTalkTo(const SocketEnd& peer, const SocketEnd& local) {
+        if (!peer.address.isLoopback() || ownerOfLocalPeer(peer, local) == geteuid())
+            return true;
+        refuse(BrokenAnswer{ConnectionRefusedError,
+                            QStringLiteral("The local service on port %1 belongs to another user.").arg(peer.port)});
+        return false;
     }
 
     static size_t onHeader(char* data, size_t, size_t count, void* self) {

@@ -13,7 +13,9 @@ namespace corvane {
 // - the head and interim (1xx) answers are bounded; past a bound the reply fails as a protocol failure.
 // Connections and TLS sessions are reused, HTTP/2 is spoken where the server offers it, bodies packed
 // with gzip or deflate are unpacked as they arrive, only http and https are spoken, and the peer's
-// certificate is checked against the system's trusted certificates, or those the request names. Other schemes are Qt's.
+// certificate is checked against the system's trusted certificates, or those the request names. A
+// clear-text request to this machine goes only to a listener of the same user: otherwise it fails,
+// unsent, as a refused connection. Other schemes are Qt's.
 class BoundedNetworkAccess : public QNetworkAccessManager {
     Q_OBJECT
 public:
