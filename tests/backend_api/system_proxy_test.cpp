@@ -120,9 +120,9 @@ TEST_F(SystemProxy, AServicesOwn407IsItsAnswer) {
     proxy.on("POST", QStringLiteral("http://auth.example.test/auth/refresh"), servicesOwn);
     server.on("POST", "/auth/refresh", servicesOwn);
     ServiceClient remote = makeClient(QStringLiteral("http://auth.example.test"));
-    for (ServiceClient* client : {&remote, &this->client}) {
-        const auto response = wait(AuthApi::create(*client).authRefreshPost({"r"}));
-        EXPECT_EQ(response.statusCode, 407) << client->baseUrl().toString().toStdString();
+    for (ServiceClient* asking : {&remote, &client}) {
+        const auto response = wait(AuthApi::create(*asking).authRefreshPost({"r"}));
+        EXPECT_EQ(response.statusCode, 407) << asking->baseUrl().toString().toStdString();
         EXPECT_EQ(response.error, QStringLiteral("sign in at the front desk"));
     }
     EXPECT_EQ(proxy.requests().size(), 1);

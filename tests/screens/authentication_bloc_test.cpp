@@ -242,8 +242,9 @@ TEST_F(AuthenticationStates, TheFactsSayWhyNobodyIsSignedIn) {
         EXPECT_EQ(machine->facts().reason(), c.reason);
         EXPECT_EQ(machine->facts().keptEmail(), c.emailKept ? QStringLiteral("vet@x.org") : QString());
         EXPECT_EQ(toString(seen.back()), QStringLiteral("AuthenticationState.unauthenticated()"));
-        if (const auto* fetch = std::get_if<FetchUserFromSharedPrefs>(&c.event); fetch && fetch->inPlace)
+        if (const auto* fetch = std::get_if<FetchUserFromSharedPrefs>(&c.event); fetch && fetch->inPlace) {
             EXPECT_FALSE(std::holds_alternative<Loading>(seen.front())) << "a sign-in in place showed loading";
+        }
     }
 }
 
