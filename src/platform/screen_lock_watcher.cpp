@@ -41,7 +41,8 @@ void ScreenLockWatcher::start() {
     watchLoginSession();
 }
 
-// A screen locked before the start counts as much as one that locks later.
+// A screen locked before the start counts as much as one that locks later, whichever ends first: this
+// answer or a sign-in.
 QCoro::Task<> ScreenLockWatcher::askScreenSaver(QString service, QString path) {
     const QPointer<ScreenLockWatcher> self = this;
     const QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("GetActive"));
@@ -49,7 +50,7 @@ QCoro::Task<> ScreenLockWatcher::askScreenSaver(QString service, QString path) {
     const QDBusMessage reply = co_await answering;
     if (self && reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
         reply.arguments().front().toBool())
-        _screenSaverActive = true;
+        screenSaverActiveChanged(true);
 }
 
 QCoro::Task<> ScreenLockWatcher::watchLoginSession() {
@@ -88,7 +89,7 @@ QCoro::Task<> ScreenLockWatcher::askLoginSession(QString sessionPath) {
     const QDBusMessage reply = co_await answering;
     if (self && reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
         reply.arguments().front().value<QDBusVariant>().variant().toBool())
-        _loginSessionLocked = true;
+        loginSessionLocked();
 }
 
 void ScreenLockWatcher::screenSaverActiveChanged(bool active) {

@@ -37,7 +37,7 @@ QString countdown(int seconds) {
 // The whole application, signed in from stored tokens, with further lines in its .env.
 class SessionGuardFixture : public RepositoryFixture {
 public:
-    App& startSignedIn(const QString& moreEnv, const char* userProfile = docProfile) {
+    App& startWithStoredTokens(const QString& moreEnv, const char* userProfile = docProfile) {
         _app.reset();
         _harness = std::make_unique<AppHarness>(server.baseUrl(), storageService, TransferLimits{}, moreEnv);
         storeTokens(vetAccessToken(), refreshTokenFor("s1"));
@@ -45,6 +45,10 @@ public:
         server.on("GET", "/auth/sessions", CannedResponse::json(200, "[]"));
         server.on("DELETE", "/auth/logout", CannedResponse::json(200, ""));
         _app = _harness->startApp();
+        return *_app;
+    }
+    App& startSignedIn(const QString& moreEnv, const char* userProfile = docProfile) {
+        startWithStoredTokens(moreEnv, userProfile);
         EXPECT_TRUE(AppHarness::reaches(*_app, QStringLiteral("/")));
         // Settled: the router follows the last change of state after its 300 ms debounce.
         EXPECT_TRUE(waitUntil([&] {
@@ -196,6 +200,16 @@ TEST_F(SessionGuardFixture, NothingIsWatchedWhileNoVetIsSignedIn) {
 
 namespace {
 
+// What a screen saver answers when asked whether it is active.
+class ScreenSaverObject : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    bool active = false;
+public Q_SLOTS:
+    bool GetActive() const { return active; }
+};
+
 // A screen saver on the session bus, owning its well-known name on a connection of its own.
 class FakeScreenSaver {
 public:
@@ -204,8 +218,11 @@ public:
           _service(service) {
         if (ownsName) {
             EXPECT_EQ(_bus.interface()->registerService(service).value(), QDBusConnectionInterface::ServiceRegistered);
+            _bus.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &_object, QDBusConnection::ExportAllSlots);
         }
     }
+    // Locked before anyone was told, as when the application starts behind the lock.
+    void setActive(bool active) { _object.active = active; }
     ~FakeScreenSaver() {
         _bus.interface()->unregisterService(_service);
         QDBusConnection::disconnectFromBus(QStringLiteral("fakeScreenSaver"));
@@ -217,6 +234,7 @@ public:
     }
 
 private:
+    ScreenSaverObject _object;
     QDBusConnection _bus;
     QString _service;
 };
@@ -312,6 +330,15 @@ TEST_F(SessionGuardFixture, TheScreenLockingSignsOutOnlyWhereAskedAndOnlyFromThe
         EXPECT_EQ(storedRefresh(), std::nullopt);
         screenSaver.activeChanged(saverPath, false);
     }
+
+    // A start behind the lock signs in from the stored tokens and out again at once.
+    screenSaver.setActive(true);
+    const qsizetype revokedBefore = revocations();
+    startWithStoredTokens(locking);
+    EXPECT_TRUE(waitUntil([&] { return revocations() == revokedBefore + 1; }));
+    ASSERT_TRUE(signedOut());
+    EXPECT_EQ(pageNotice(), lockNotice);
+    EXPECT_EQ(storedRefresh(), std::nullopt);
 }
 
 // A vet who walked away leaves the signed-in page at once, whatever the service takes to answer the
@@ -417,3 +444,5 @@ TEST_F(SessionGuardFixture, ABadValueStopsStartUpNamingItsKey) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("IDLE_SIGN_OUT_MINUTES"))) << error.message().toStdString();
     }
 }
+
+#include "session_guard_test.moc"
