@@ -26,19 +26,27 @@ PasswordThrottle::Check::~Check() {
         _throttle->end(_account, _succeeded);
 }
 
-std::variant<PasswordThrottle::Check, std::chrono::seconds> PasswordThrottle::admit(const std::string& account,
-                                                                                    Clock::time_point now) {
-    const std::lock_guard lock(_mutex);
-    if (_counts.size() > pruneAbove)
-        std::erase_if(_counts, [now](const auto& entry) { return entry.second.running == 0 && now - entry.second.since >= window; });
+std::variant<PasswordThrottle::Check, std::chrono::seconds> PasswordThrottle::admit(const std::string& account) {
+    std::unique_lock lock(_mutex);
     const std::string key = folded(account);
-    Count& count = _counts[key];
-    if (count.running == 0 && (count.failures == 0 || now - count.since >= window))
-        count = {0, 0, now};
-    if (count.failures + count.running >= limit)
-        return std::max(std::chrono::ceil<std::chrono::seconds>(window - (now - count.since)), std::chrono::seconds(1));
-    ++count.running;
-    return Check(*this, key);
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (_counts.size() > pruneAbove)
+            std::erase_if(_counts, [now](const auto& entry) { return entry.second.running == 0 && now - entry.second.since >= window; });
+        // Looked up afresh each time: while this check waited, its count may have been pruned.
+        Count& count = _counts[key];
+        if (count.running == 0 && (count.failures == 0 || now - count.since >= window))
+            count = {0, 0, now};
+        if (count.failures >= limit)
+            return std::max(std::chrono::ceil<std::chrono::seconds>(window - (now - count.since)), std::chrono::seconds(1));
+        if (count.failures + count.running < limit) {
+            ++count.running;
+            return Check(*this, key);
+        }
+        // Past the limit only should the checks still running fail: whether there is a place is known
+        // once one of them ends. They all end, so this wait does too.
+        _ended.wait(lock);
+    }
 }
 
 void PasswordThrottle::end(const std::string& account, bool succeeded) {
@@ -50,6 +58,7 @@ void PasswordThrottle::end(const std::string& account, bool succeeded) {
         count.failures = 0;
     else
         ++count.failures;
+    _ended.notify_all();
 }
 
 } // namespace corvane::devserver

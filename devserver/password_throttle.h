@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -12,7 +13,9 @@ namespace corvane::devserver {
 // Counts failed password checks per account (its id, or the name typed when no account has it) for a
 // minute from the first; past the limit, further checks are refused until the minute has passed, so
 // guessing passwords is slow wherever a password is checked. A check takes its place before it runs,
-// so simultaneous attempts cannot pass the limit together. Only the account guessed at is held up.
+// so simultaneous attempts cannot pass the limit together: one that would pass it only if the checks
+// still running failed waits for them to end, and is refused only once failed checks reach the limit.
+// Only the account guessed at is held up.
 class PasswordThrottle {
 public:
     using Clock = std::chrono::steady_clock;
@@ -38,8 +41,9 @@ public:
         bool _succeeded = false;
     };
 
-    // A place for one check of the account's password, or how long the caller must wait.
-    std::variant<Check, std::chrono::seconds> admit(const std::string& account, Clock::time_point now = Clock::now());
+    // A place for one check of the account's password, or how long the caller must wait before asking
+    // again. Blocks while the account's running checks decide whether there is a place.
+    std::variant<Check, std::chrono::seconds> admit(const std::string& account);
 
 private:
     struct Count {
@@ -51,6 +55,8 @@ private:
     void end(const std::string& account, bool succeeded);
 
     std::mutex _mutex;
+    // Told whenever a check ends, so that those waiting for a place look again.
+    std::condition_variable _ended;
     std::map<std::string, Count> _counts;
 };
 

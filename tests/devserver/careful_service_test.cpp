@@ -319,6 +319,40 @@ TEST_F(DevserverGuessing, ABurstOfGuessesRunsNoMoreChecksThanTheLimit) {
     EXPECT_EQ(statusOf(postLogin(vetEmail, vetPassword)), 429);
 }
 
+// Checks still running are not failures: a sign-in that would pass the limit only if they failed waits
+// for them, so simultaneous right passwords all get in, however their checks interleave.
+TEST_F(DevserverGuessing, SimultaneousRightPasswordsAreAllAdmitted) {
+    std::vector<std::future<int>> signIns;
+    for (int i = 0; i < 12; ++i)
+        signIns.push_back(std::async(std::launch::async, [&] { return statusOf(postLogin(vetEmail, vetPassword)); }));
+    std::map<int, int> answers;
+    for (auto& signIn : signIns)
+        ++answers[signIn.get()];
+    // The HTTP library at times drops a connection of such a burst unanswered (-1): it was never checked.
+    EXPECT_EQ(answers[429], 0) << "right passwords refused";
+    EXPECT_EQ(answers[200] + answers[-1], 12);
+    EXPECT_GT(answers[200], 0);
+}
+
+// After four failures one place is left; simultaneous right passwords take it in turn, each success
+// clearing the failures, rather than being refused.
+TEST_F(DevserverGuessing, RightPasswordsAfterFailuresWaitForTheCheckRunning) {
+    for (int attempt = 1; attempt <= 4; ++attempt)
+        ASSERT_EQ(statusOf(postLogin(vetEmail, "Wrong-guess-" + std::to_string(attempt))), 401) << attempt;
+    std::vector<std::future<int>> signIns;
+    for (int i = 0; i < 8; ++i)
+        signIns.push_back(std::async(std::launch::async, [&] { return statusOf(postLogin(vetEmail, vetPassword)); }));
+    std::map<int, int> answers;
+    for (auto& signIn : signIns)
+        ++answers[signIn.get()];
+    EXPECT_EQ(answers[429], 0) << "right passwords refused";
+    EXPECT_EQ(answers[200] + answers[-1], 8);
+    EXPECT_GT(answers[200], 0);
+    for (int attempt = 1; attempt <= 4; ++attempt)
+        ASSERT_EQ(statusOf(postLogin(vetEmail, "Wrong-guess-" + std::to_string(attempt))), 401)
+            << attempt << ": the failures before were not cleared";
+}
+
 // The password change checks the current password: it is throttled as a sign-in is, with the same count.
 TEST_F(DevserverGuessing, ThePasswordChangeIsThrottledLikeASignIn) {
     const SignIn vet = signIn(vetEmail, vetPassword);
