@@ -2,7 +2,10 @@
 // httplib's own request processing in memory, without a socket, and the answer comes back as text.
 // The first byte picks the route family, the rest is the JSON body. The authenticated families get
 // a valid access token, so that their bodies are read too. However a body looks, the answer is one
-// of the statuses the route gives, never an internal error, and what a success reports holds.
+// of the statuses the route gives, never an internal error, and what a success reports holds. The
+// rationing of sign-ins, password changes, sign-ups and name checks counts what earlier inputs asked,
+// not what this body says: an input it refuses is asked again of fresh routes, whose limiters have
+// admitted nothing yet, so that no input is answered 429 and every body is read.
 #include "common.h"
 #include "database.h"
 #include "fuzz_check.h"
@@ -103,7 +106,7 @@ struct Family {
 };
 
 const Family families[] = {
-    {"POST", "/auth/login", false, {200, 400, 401, 429}},
+    {"POST", "/auth/login", false, {200, 400, 401}},
     {"POST", "/auth/refresh", false, {200, 400, 401}},
     {"DELETE", "/auth/logout", false, {200, 400, 401, 403}},
     {"POST", "/auth/change-password", true, {201, 400}},
@@ -116,7 +119,7 @@ const Family families[] = {
 struct Backend {
     Database database{":memory:"};
     std::unique_ptr<Routes> routes;
-    MemoryServer server;
+    std::unique_ptr<MemoryServer> server;
     std::string accessToken;
 
     Backend() {
@@ -132,8 +135,15 @@ struct Backend {
                           .sign(TokenKind::Access, {{"exp", now / 1000 + 10 * 365 * 24 * 3600},
                                                     {"sub", vet.id},
                                                     {"sid", session.id}});
+        renewRoutes();
+    }
+
+    // Routes with the same database and fresh limiters: the throttle and the request rates start over.
+    void renewRoutes() {
+        server.reset();
         routes = std::make_unique<Routes>(database, RouteSettings{300, 1800, "0.1.0", "/dev/null"});
-        routes->configure(server);
+        server = std::make_unique<MemoryServer>();
+        routes->configure(*server);
         routes->setPort(8787);
     }
 };
@@ -205,7 +215,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t index = data[0] % std::size(families);
     const Family& family = families[index];
     const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const Answer answer = parseAnswer(backend().server.answer(requestText(family, body)));
+    const std::string request = requestText(family, body);
+    Answer answer = parseAnswer(backend().server->answer(request));
+    // Refused by rationing, which changes nothing; made afresh only then, as making routes is slow.
+    if (answer.status == 429) {
+        backend().renewRoutes();
+        answer = parseAnswer(backend().server->answer(request));
+    }
     if (!family.statuses.contains(answer.status)) {
         std::fprintf(stderr, "%s %s answered %d: %s\n", family.method, family.path, answer.status,
                      answer.body.c_str());
