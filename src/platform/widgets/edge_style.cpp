@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QStyleOption>
+#include <optional>
 
 namespace corvane {
 namespace {
@@ -22,6 +23,25 @@ bool framed(const QStyleOption* option) {
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
     return frame && frame->lineWidth > 0;
 }
+
+// Every colour of every group, or nothing where a brush is more than a colour.
+std::optional<QByteArray> coloursOf(const QPalette& palette) {
+    QByteArray colours;
+    colours.reserve(static_cast<int>(QPalette::NColorGroups) * static_cast<int>(QPalette::NColorRoles) * 8);
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QBrush& brush = palette.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role));
+            if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush)
+                return std::nullopt;
+            const QRgba64 colour = brush.color().rgba64();
+            colours.append(reinterpret_cast<const char*>(&colour), sizeof colour);
+        }
+    }
+    return colours;
+}
+
+// Far more sets of colours than the application has; past it, a new set is drawn without sharing.
+constexpr qsizetype mostSharedPalettes = 64;
 
 } // namespace
 
@@ -42,14 +62,53 @@ void EdgeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         }
         break;
     case PE_PanelButtonCommand:
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        drawButtonPanel(element, option, painter, widget);
         if (focused)
             drawEdge(painter, option->rect, colours.focusRing, 2);
+        return;
+    case PE_PanelButtonTool:
+        drawButtonPanel(element, option, painter, widget);
         return;
     default:
         break;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void EdgeStyle::drawButtonPanel(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const {
+    const QPalette& shared = sharedPalette(option->palette);
+    if (shared.cacheKey() == option->palette.cacheKey()) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // A copy of the option as it is, whatever its kind, with only the palette changed.
+    QPalette palette = shared;
+    palette.setCurrentColorGroup(option->palette.currentColorGroup());
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+        QStyleOptionButton sharing(*button);
+        sharing.palette = palette;
+        QProxyStyle::drawPrimitive(element, &sharing, painter, widget);
+    } else if (const auto* toolButton = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
+        QStyleOptionToolButton sharing(*toolButton);
+        sharing.palette = palette;
+        QProxyStyle::drawPrimitive(element, &sharing, painter, widget);
+    } else {
+        QStyleOption sharing(*option);
+        sharing.palette = palette;
+        QProxyStyle::drawPrimitive(element, &sharing, painter, widget);
+    }
+}
+
+const QPalette& EdgeStyle::sharedPalette(const QPalette& palette) const {
+    const std::optional<QByteArray> colours = coloursOf(palette);
+    if (!colours)
+        return palette;
+    if (const auto kept = _palettes.constFind(*colours); kept != _palettes.cend())
+        return *kept;
+    if (_palettes.size() >= mostSharedPalettes)
+        return palette;
+    return *_palettes.insert(*colours, palette);
 }
 
 } // namespace corvane
