@@ -1,9 +1,11 @@
-// Memory over a working day: the whole application, driven by keyboard, signs in and out many times,
-// and visits account settings many times, against the development backend (in its own process, so
-// that only the application's memory is measured) and a private keychain. Prints the resident memory
-// after the first ten rounds and after the rest, and the growth per round.
+// Memory over a working day: the whole application, set up as main sets it up (names, language, proxy,
+// icons, the colour scheme) and driven by keyboard, signs in and out many times, and visits account
+// settings many times, against the development backend (in its own process, so that only the
+// application's memory is measured) and a private keychain. Prints the resident memory after the
+// first ten rounds and after the rest, and the growth per round.
 // usage: scripts/with-keyring.sh build/bin/memory_over_a_day [ROUNDS [untrimmed]]   (QT_QPA_PLATFORM=offscreen)
 #include "app/app.h"
+#include "app/desktop_setup.h"
 #include "screens/account_settings/view/auth_session_list.h"
 #include "screens/login/view/login_form.h"
 #include "support/app_fixture.h"
@@ -90,7 +92,10 @@ void measure(const char* name, int rounds, Round&& round) {
 } // namespace
 
 int main(int argc, char** argv) {
+    DesktopSetup::prepareProcess();
     QApplication application(argc, argv);
+    DesktopSetup::nameAndTranslate(application);
+    const DesktopSetup desktop;
     const int rounds = argc > 1 ? std::stoi(argv[1]) : 200;
     trimming = argc <= 2 || std::string(argv[2]) != "untrimmed";
     QTemporaryDir directory;

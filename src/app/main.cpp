@@ -1,17 +1,13 @@
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/desktop_setup.h"
 #include "app/first_paint_exit.h"
 #include "app/single_instance.h"
-#include "app/translations.h"
-#include "platform/desktop_appearance.h"
 #include "platform/dot_env.h"
-#include "platform/widgets/icons.h"
 #include "platform/widgets/png_icon.h"
 #include "platform/logging.h"
 #include "platform/secure_storage.h"
-#include "platform/net/system_proxy.h"
 #include "platform/update_checker.h"
-#include "platform/widgets/theme.h"
 #include "platform/widgets/update_dialog.h"
 
 #include <QApplication>
@@ -19,7 +15,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <cstdio>
-#include <malloc.h>
 
 using namespace corvane;
 using namespace std::chrono_literals;
@@ -84,16 +79,12 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(answer->text), stdout);
         return 0;
     }
-    // One allocator arena: the other threads (D-Bus's, host look-ups) allocate little, and an arena of
-    // their own would keep pages of it resident.
-    mallopt(M_ARENA_MAX, 1);
+    DesktopSetup::prepareProcess();
     // Before the application object, so that Qt's warnings while it starts have the one format too.
     logging::attachConsole();
     logging::routeQtMessages();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("corvane"));
-    QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
-    installTranslations(application);
+    DesktopSetup::nameAndTranslate(application);
     const command_line::Request request = command_line::read(QApplication::arguments());
     if (const auto* refusal = std::get_if<command_line::Refusal>(&request)) {
         std::fputs(qPrintable(refusal->text), stderr);
@@ -118,12 +109,7 @@ int main(int argc, char* argv[]) {
     // The entry and the Wayland app id share this name, so the launcher and the taskbar show one icon.
     QApplication::setDesktopFileName(QStringLiteral(CORVANE_APP_ID));
     QApplication::setWindowIcon(applicationIcon());
-    SystemProxyFactory::install();
-    Icons::load();
-    DesktopAppearance appearance;
-    Theme::instance().apply(appearance.scheme());
-    QObject::connect(&appearance, &DesktopAppearance::schemeChanged, &Theme::instance(), &Theme::apply);
-    appearance.start();
+    const DesktopSetup desktop;
 
     DotEnv env;
     UpdateChecker updateChecker(QVersionNumber::fromString(QApplication::applicationVersion()));
