@@ -22,7 +22,20 @@ namespace {
 class DevserverLimits : public DevserverTest {};
 class DevserverFiles : public DevserverTest {};
 class DevserverIdentities : public DevserverTest {};
-class DevserverGuessing : public DevserverTest {};
+class DevserverGuessing : public DevserverTest {
+protected:
+    // The statuses of this many sign-ins sent at once, each counted. The HTTP library at times drops a
+    // connection of such a burst unanswered (-1): it was never checked.
+    std::map<int, int> answersToSimultaneousSignIns(int count, const std::string& password) const {
+        std::vector<std::future<int>> signIns;
+        for (int i = 0; i < count; ++i)
+            signIns.push_back(std::async(std::launch::async, [&] { return statusOf(postLogin(vetEmail, password)); }));
+        std::map<int, int> answers;
+        for (auto& signIn : signIns)
+            ++answers[signIn.get()];
+        return answers;
+    }
+};
 class DevserverOutbox : public DevserverTest {};
 
 constexpr std::size_t bodyCap = 64 * 1024;
@@ -307,13 +320,7 @@ TEST_F(DevserverGuessing, RepeatedFailuresAreRefusedWith429ForAWhile) {
 
 // Simultaneous guesses take their places before any is checked: no more checks run than the limit.
 TEST_F(DevserverGuessing, ABurstOfGuessesRunsNoMoreChecksThanTheLimit) {
-    std::vector<std::future<int>> guesses;
-    for (int i = 0; i < 16; ++i)
-        guesses.push_back(std::async(std::launch::async, [&] { return statusOf(postLogin(vetEmail, "Wrong-guess-1")); }));
-    std::map<int, int> answers;
-    for (auto& guess : guesses)
-        ++answers[guess.get()];
-    // The HTTP library at times drops a connection of such a burst unanswered (-1): it was never checked.
+    std::map<int, int> answers = answersToSimultaneousSignIns(16, "Wrong-guess-1");
     EXPECT_EQ(answers[401], 5) << "password checks run";
     EXPECT_EQ(answers[401] + answers[429] + answers[-1], 16);
     EXPECT_EQ(statusOf(postLogin(vetEmail, vetPassword)), 429);
@@ -322,13 +329,7 @@ TEST_F(DevserverGuessing, ABurstOfGuessesRunsNoMoreChecksThanTheLimit) {
 // Checks still running are not failures: a sign-in that would pass the limit only if they failed waits
 // for them, so simultaneous right passwords all get in, however their checks interleave.
 TEST_F(DevserverGuessing, SimultaneousRightPasswordsAreAllAdmitted) {
-    std::vector<std::future<int>> signIns;
-    for (int i = 0; i < 12; ++i)
-        signIns.push_back(std::async(std::launch::async, [&] { return statusOf(postLogin(vetEmail, vetPassword)); }));
-    std::map<int, int> answers;
-    for (auto& signIn : signIns)
-        ++answers[signIn.get()];
-    // The HTTP library at times drops a connection of such a burst unanswered (-1): it was never checked.
+    std::map<int, int> answers = answersToSimultaneousSignIns(12, vetPassword);
     EXPECT_EQ(answers[429], 0) << "right passwords refused";
     EXPECT_EQ(answers[200] + answers[-1], 12);
     EXPECT_GT(answers[200], 0);
@@ -339,12 +340,7 @@ TEST_F(DevserverGuessing, SimultaneousRightPasswordsAreAllAdmitted) {
 TEST_F(DevserverGuessing, RightPasswordsAfterFailuresWaitForTheCheckRunning) {
     for (int attempt = 1; attempt <= 4; ++attempt)
         ASSERT_EQ(statusOf(postLogin(vetEmail, "Wrong-guess-" + std::to_string(attempt))), 401) << attempt;
-    std::vector<std::future<int>> signIns;
-    for (int i = 0; i < 8; ++i)
-        signIns.push_back(std::async(std::launch::async, [&] { return statusOf(postLogin(vetEmail, vetPassword)); }));
-    std::map<int, int> answers;
-    for (auto& signIn : signIns)
-        ++answers[signIn.get()];
+    std::map<int, int> answers = answersToSimultaneousSignIns(8, vetPassword);
     EXPECT_EQ(answers[429], 0) << "right passwords refused";
     EXPECT_EQ(answers[200] + answers[-1], 8);
     EXPECT_GT(answers[200], 0);

@@ -293,8 +293,7 @@ QCoro::Task<> AuthenticationRepository::signOutInBackground(QString refusedSessi
 
 // Until both are written, what the keychain holds is not known: it is read again when next asked.
 QCoro::Task<> AuthenticationRepository::storeTokens(TokenPair tokens) {
-    _known.reset();
-    ++_tokenWrites;
+    rereadTokens();
     auto writingAccess = _storage.write(accessTokenKey, tokens.accessToken);
     co_await std::move(writingAccess);
     auto writingRefresh = _storage.write(refreshTokenKey, tokens.refreshToken);

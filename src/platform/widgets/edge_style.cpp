@@ -77,27 +77,23 @@ void EdgeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
 
 void EdgeStyle::drawButtonPanel(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                 const QWidget* widget) const {
-    const QPalette& shared = sharedPalette(option->palette);
-    if (shared.cacheKey() == option->palette.cacheKey()) {
+    QPalette palette = sharedPalette(option->palette);
+    if (palette.cacheKey() == option->palette.cacheKey()) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    // A copy of the option as it is, whatever its kind, with only the palette changed.
-    QPalette palette = shared;
     palette.setCurrentColorGroup(option->palette.currentColorGroup());
-    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
-        QStyleOptionButton sharing(*button);
+    // A copy of the option as it is, of its own kind, with only the palette changed.
+    const auto drawAs = [&]<typename Option>(const Option* typed) {
+        if (!typed)
+            return false;
+        Option sharing(*typed);
         sharing.palette = palette;
         QProxyStyle::drawPrimitive(element, &sharing, painter, widget);
-    } else if (const auto* toolButton = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
-        QStyleOptionToolButton sharing(*toolButton);
-        sharing.palette = palette;
-        QProxyStyle::drawPrimitive(element, &sharing, painter, widget);
-    } else {
-        QStyleOption sharing(*option);
-        sharing.palette = palette;
-        QProxyStyle::drawPrimitive(element, &sharing, painter, widget);
-    }
+        return true;
+    };
+    drawAs(qstyleoption_cast<const QStyleOptionButton*>(option)) ||
+        drawAs(qstyleoption_cast<const QStyleOptionToolButton*>(option)) || drawAs(option);
 }
 
 const QPalette& EdgeStyle::sharedPalette(const QPalette& palette) const {
