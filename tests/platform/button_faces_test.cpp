@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolButton>
@@ -14,8 +15,8 @@ using namespace corvane;
 
 namespace {
 
-// The base style under the application's own, noting under which palette each button face is asked
-// for: the base style caches a face per palette cache key.
+// The base style under the application's own, noting under which palette each button face and scroll
+// bar is asked for: the base style caches a face or an arrow per palette cache key.
 class FaceRecorder : public QProxyStyle {
 public:
     explicit FaceRecorder(std::set<qint64>& keys) : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), _keys(keys) {}
@@ -24,6 +25,12 @@ public:
         if (element == PE_PanelButtonCommand || element == PE_PanelButtonTool)
             _keys.insert(option->palette.cacheKey());
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        if (control == CC_ScrollBar)
+            _keys.insert(option->palette.cacheKey());
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 
 private:
@@ -39,14 +46,17 @@ QImage drawnPage() {
     auto* tool = new QToolButton(&page);
     tool->setText(QStringLiteral("Edit"));
     row->addWidget(tool);
+    auto* scrollBar = new QScrollBar(Qt::Vertical, &page);
+    scrollBar->setRange(0, 100);
+    row->addWidget(scrollBar);
     page.resize(240, 60);
     return page.grab().toImage();
 }
 
 } // namespace
 
-// However many pages are built, their buttons' faces are asked for under one palette per set of colours,
-// and drawn as before.
+// However many pages are built, their buttons' faces and scroll bars are asked for under one palette per
+// set of colours, and drawn as before.
 TEST(ButtonFaces, PagesBuiltAnewShareOnePalettePerSetOfColours) {
     std::set<qint64> keys;
     for (const ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
@@ -59,7 +69,7 @@ TEST(ButtonFaces, PagesBuiltAnewShareOnePalettePerSetOfColours) {
         QImage last;
         for (int visit = 0; visit < 5; ++visit)
             last = drawnPage();
-        EXPECT_EQ(keys, afterOnePage) << "each page's buttons cached faces of their own";
+        EXPECT_EQ(keys, afterOnePage) << "each page's buttons or scroll bars cached faces of their own";
         EXPECT_EQ(last, first) << "the shared palette drew them otherwise";
     }
 }

@@ -9,12 +9,16 @@
 namespace corvane {
 
 // Aborts the reply if it still runs when the deadline passes, however steadily bytes arrive: it then
-// fails as a time-out does.
+// fails as a time-out does. The timer is the reply's own, so it goes with the reply rather than
+// outliving it until the deadline.
 inline void stopAtDeadline(QNetworkReply* reply, std::chrono::milliseconds deadline) {
-    QTimer::singleShot(deadline, reply, [reply] {
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
         if (reply->isRunning())
             reply->abort();
     });
+    timer->start(deadline);
 }
 
 // Stops the reply as soon as its body is known to pass the cap: by the length it announces, or by

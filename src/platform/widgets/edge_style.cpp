@@ -96,6 +96,20 @@ void EdgeStyle::drawButtonPanel(PrimitiveElement element, const QStyleOption* op
         drawAs(qstyleoption_cast<const QStyleOptionToolButton*>(option)) || drawAs(option);
 }
 
+void EdgeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                   const QWidget* widget) const {
+    const auto* slider = control == CC_ScrollBar ? qstyleoption_cast<const QStyleOptionSlider*>(option) : nullptr;
+    const QPalette& shared = slider ? sharedPalette(option->palette) : option->palette;
+    if (shared.cacheKey() == option->palette.cacheKey()) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    QStyleOptionSlider sharing(*slider);
+    sharing.palette = shared;
+    sharing.palette.setCurrentColorGroup(option->palette.currentColorGroup());
+    QProxyStyle::drawComplexControl(control, &sharing, painter, widget);
+}
+
 const QPalette& EdgeStyle::sharedPalette(const QPalette& palette) const {
     const std::optional<QByteArray> colours = coloursOf(palette);
     if (!colours)

@@ -12,8 +12,8 @@ namespace corvane {
 //
 // The base style caches each button face under a name that holds its palette's cache key, and every
 // widget built after the application's palette was set has a palette copy of its own: each page built
-// anew would add faces that are never drawn again. Buttons are drawn with one shared palette per set of
-// colours instead, which draws them alike.
+// anew would add faces that are never drawn again. Buttons and the arrows of scroll bars are drawn with
+// one shared palette per set of colours instead, which draws them alike.
 class EdgeStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -21,6 +21,8 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
 
 private:
     // The palette kept for these colours, or palette itself where brushes other than plain colours
