@@ -18,8 +18,9 @@ packages=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   librsvg2-bin python3-fonttools dpkg-dev desktop-file-utils appstream lintian devscripts
 )
-# The relay bench puts nginx in front of the development backend.
-[[ " $* " == *" benchmarks "* ]] && packages+=(nginx)
+# The relay bench puts nginx in front of the development backend; the keyboard day drives the
+# program through a window manager.
+[[ " $* " == *" benchmarks "* ]] && packages+=(nginx openbox xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
