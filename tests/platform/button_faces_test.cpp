@@ -46,10 +46,20 @@ QImage drawnPage() {
     auto* tool = new QToolButton(&page);
     tool->setText(QStringLiteral("Edit"));
     row->addWidget(tool);
+    // A bar in colours of its own, as the title bar is.
+    auto* bar = new QWidget(&page);
+    QPalette barColours = bar->palette();
+    barColours.setColor(QPalette::Window, QColor(0x1976d2));
+    barColours.setColor(QPalette::ButtonText, Qt::white);
+    bar->setPalette(barColours);
+    auto* barButton = new QToolButton(bar);
+    barButton->setText(QStringLiteral("Sign out"));
+    (new QHBoxLayout(bar))->addWidget(barButton);
+    row->addWidget(bar);
     auto* scrollBar = new QScrollBar(Qt::Vertical, &page);
     scrollBar->setRange(0, 100);
     row->addWidget(scrollBar);
-    page.resize(240, 60);
+    page.resize(360, 60);
     return page.grab().toImage();
 }
 
