@@ -194,9 +194,16 @@ TEST_F(ChangePasswordFixture, OnePressOneChangeThenSignedOut) {
     dialog->bloc()->add(Submitted{});
     QTest::mouseClick(save(), Qt::LeftButton);
     QTest::keyClick(field(ChangePasswordDialog::confirmPasswordInputKey), Qt::Key_Return);
-    typeInto(field(ChangePasswordDialog::newPasswordInputKey), QStringLiteral("x"));
-    EXPECT_TRUE(dialog->findChild<QWidget*>(ChangePasswordDialog::progressIndicatorKey)->isVisible())
-        << "typing does not hide that the change is on its way";
+    for (const QString& key : {ChangePasswordDialog::currentPasswordInputKey, ChangePasswordDialog::newPasswordInputKey,
+                               ChangePasswordDialog::confirmPasswordInputKey})
+        QTest::keyClicks(field(key), QStringLiteral("x"));
+    drain();
+    EXPECT_EQ(field(ChangePasswordDialog::currentPasswordInputKey)->text(), current);
+    EXPECT_EQ(field(ChangePasswordDialog::newPasswordInputKey)->text(), strong)
+        << "the password on screen would not be the one the change sets";
+    EXPECT_EQ(field(ChangePasswordDialog::confirmPasswordInputKey)->text(), strong);
+    EXPECT_EQ(status(), SubmissionStatus::inProgress) << "typing reached the form while the change ran";
+    EXPECT_TRUE(dialog->findChild<QWidget*>(ChangePasswordDialog::progressIndicatorKey)->isVisible());
     QTest::keyClick(field(ChangePasswordDialog::newPasswordInputKey), Qt::Key_Escape);
     EXPECT_FALSE(dialog->findChild<QPushButton*>(ChangePasswordDialog::cancelButtonKey)->isEnabled());
     pump(std::chrono::milliseconds(50));

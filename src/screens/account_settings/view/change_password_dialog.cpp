@@ -114,11 +114,10 @@ void ChangePasswordDialog::build(const ChangePasswordDialogState& state) {
     _currentPassword->setError(errors[0]);
     _newPassword->setError(errors[1]);
     _confirmPassword->setError(errors[2]);
-    // Typing during a change sets the status back to initial; the change is still on its way.
-    if (state.status == SubmissionStatus::inProgress)
-        _submitting = true;
-    else if (state.status == SubmissionStatus::success || state.status == SubmissionStatus::failure)
-        _submitting = false;
+    // What is on screen while a change runs is what the change sends, and what the password becomes.
+    _submitting = state.status == SubmissionStatus::inProgress;
+    for (TextField* field : {_currentPassword, _newPassword, _confirmPassword})
+        field->setReadOnly(_submitting);
     _saveButton->setButtonEnabled(state.isValid);
     _saveButton->setBusy(_submitting);
     _cancelButton->setEnabled(!_submitting);

@@ -65,7 +65,10 @@ void LoginForm::follow(const LoginState& state) {
         const auto error = state.password.displayError();
         _password->setError(error ? message(*error, tr("Password")) : std::nullopt);
     }
-    _loginButton->setBusy(state.status == SubmissionStatus::inProgress);
+    const bool submitting = state.status == SubmissionStatus::inProgress;
+    _email->setReadOnly(submitting);
+    _password->setReadOnly(submitting);
+    _loginButton->setBusy(submitting);
     _loginButton->setButtonEnabled(state.isValid);
     if (state.status == SubmissionStatus::failure && _shown.status != SubmissionStatus::failure)
         focusAfterFailure({_email, _password}, _loginButton);
