@@ -182,7 +182,9 @@ TEST_P(HostileBackend, SignInShowsTheFallbackMessageAndStaysOnTheLoginPage) {
     ASSERT_TRUE(requestIsWaiting());
     EXPECT_TRUE(find<QWidget>(LoginForm::progressIndicatorKey)->isVisible());
     EXPECT_TRUE(timerKeepsFiring());
-    EXPECT_TRUE(loginPageTakesInput(QStringLiteral("vet@x.org"))) << "typing while the sign-in runs";
+    QTest::keyClicks(find<QLineEdit>(LoginForm::emailInputKey), QStringLiteral("x"));
+    EXPECT_EQ(find<QLineEdit>(LoginForm::emailInputKey)->text(), QStringLiteral("vet@x.org"))
+        << "typing while the sign-in runs reached the form";
 
     server.release();
     ASSERT_TRUE(waitUntil([&] { return loginBloc()->state().status == SubmissionStatus::failure; }, settleTime()));
