@@ -2,7 +2,7 @@
 // the secure storage gives back. Each input is read twice: as a whole token, and as the bytes of a
 // payload put into an otherwise well-formed token, so that the JSON behind the base64url is reached.
 #include "fuzz_check.h"
-#include "platform/token_reader.h"
+#include "domain/repositories/token_reader.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/app_routes.h"
 
 #include "app/app.h"
-#include "app/dashboard/view/dashboard_page.h"
+#include "screens/dashboard/view/dashboard_page.h"
 #include "screens/account_settings/account_settings_page.h"
 #include "screens/login/login_page.h"
 #include "screens/sign_up/sign_up_page.h"

@@ -2,11 +2,11 @@
 #include "app/command_line.h"
 #include "app/desktop_setup.h"
 #include "app/first_paint_exit.h"
-#include "app/single_instance.h"
+#include "platform/desktop/single_instance.h"
 #include "platform/dot_env.h"
 #include "platform/widgets/png_icon.h"
 #include "platform/logging.h"
-#include "platform/secure_storage.h"
+#include "platform/desktop/secure_storage.h"
 #include "platform/update_checker.h"
 #include "platform/widgets/update_dialog.h"
 

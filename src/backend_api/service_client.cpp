@@ -4,7 +4,7 @@
 #include "backend_api/json.h"
 #include "platform/delete_later.h"
 #include "platform/json_nesting.h"
-#include "platform/reply_finished.h"
+#include "platform/net/reply_finished.h"
 #include "platform/net/reply_limits.h"
 
 #include <QNetworkReply>

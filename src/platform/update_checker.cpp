@@ -1,7 +1,7 @@
 #include "platform/update_checker.h"
 
 #include "platform/delete_later.h"
-#include "platform/reply_finished.h"
+#include "platform/net/reply_finished.h"
 #include "platform/net/reply_limits.h"
 
 #include <QNetworkReply>

@@ -5,7 +5,7 @@
 #include "domain/exceptions/authentication_exceptions.h"
 #include "domain/repositories/status_ladder.h"
 #include "platform/stack_trace.h"
-#include "platform/token_reader.h"
+#include "domain/repositories/token_reader.h"
 
 #include <algorithm>
 

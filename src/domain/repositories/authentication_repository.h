@@ -4,7 +4,7 @@
 #include "backend_api/service_client.h"
 #include "domain/repositories/pending_revocations.h"
 #include "platform/logging.h"
-#include "platform/secure_storage.h"
+#include "platform/desktop/secure_storage.h"
 
 #include <QString>
 #include <QStringList>

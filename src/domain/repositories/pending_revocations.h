@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/logging.h"
-#include "platform/secure_storage.h"
+#include "platform/desktop/secure_storage.h"
 
 #include <QStringList>
 #include <memory>

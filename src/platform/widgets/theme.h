@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop_appearance.h"
+#include "platform/desktop/desktop_appearance.h"
 
 #include <QColor>
 #include <QObject>

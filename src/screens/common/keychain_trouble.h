@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/secure_storage.h"
+#include "platform/desktop/secure_storage.h"
 
 #include <exception>
 #include <optional>

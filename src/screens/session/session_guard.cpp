@@ -1,9 +1,9 @@
 #include "screens/session/session_guard.h"
 
 #include "screens/session/idle_warning.h"
-#include "platform/screen_lock_watcher.h"
-#include "platform/sleep_watcher.h"
-#include "platform/widgets/idle_monitor.h"
+#include "platform/desktop/screen_lock_watcher.h"
+#include "platform/desktop/sleep_watcher.h"
+#include "platform/desktop/idle_monitor.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,7 +4,7 @@
 #include "domain/exceptions/authentication_exceptions.h"
 #include "screens/common/keychain_trouble.h"
 #include "platform/overloaded.h"
-#include "platform/token_reader.h"
+#include "domain/repositories/token_reader.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/keychain_deadlines.h"
+#include "platform/desktop/keychain_deadlines.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>

@@ -1,6 +1,6 @@
-#include "platform/secret_service.h"
+#include "platform/desktop/secret_service.h"
 
-#include "platform/call_answered.h"
+#include "platform/desktop/call_answered.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

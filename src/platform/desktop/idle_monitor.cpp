@@ -1,4 +1,4 @@
-#include "platform/widgets/idle_monitor.h"
+#include "platform/desktop/idle_monitor.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

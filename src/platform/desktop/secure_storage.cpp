@@ -1,7 +1,7 @@
-#include "platform/secure_storage.h"
+#include "platform/desktop/secure_storage.h"
 
 #include "platform/delete_later.h"
-#include "platform/secret_service.h"
+#include "platform/desktop/secret_service.h"
 
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>

@@ -1,6 +1,6 @@
-#include "platform/desktop_appearance.h"
+#include "platform/desktop/desktop_appearance.h"
 
-#include "platform/call_answered.h"
+#include "platform/desktop/call_answered.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

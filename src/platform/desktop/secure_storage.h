@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/exception.h"
-#include "platform/keychain_deadlines.h"
+#include "platform/desktop/keychain_deadlines.h"
 
 #include <QString>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "platform/screen_lock_watcher.h"
+#include "platform/desktop/screen_lock_watcher.h"
 
-#include "platform/call_answered.h"
+#include "platform/desktop/call_answered.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,4 +1,4 @@
-#include "platform/sleep_watcher.h"
+#include "platform/desktop/sleep_watcher.h"
 
 #include <QDBusConnection>
 

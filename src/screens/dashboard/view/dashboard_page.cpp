@@ -1,4 +1,4 @@
-#include "app/dashboard/view/dashboard_page.h"
+#include "screens/dashboard/view/dashboard_page.h"
 
 #include "platform/widgets/plain_label.h"
 #include "platform/widgets/scaffold.h"

@@ -1,4 +1,4 @@
-#include "platform/token_reader.h"
+#include "domain/repositories/token_reader.h"
 
 #include "platform/json_nesting.h"
 
