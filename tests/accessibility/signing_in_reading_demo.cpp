@@ -3,7 +3,7 @@
 // its window; ends with status 0 if the program lived through every round.
 //
 // usage: signing_in_reading_demo ROUNDS (starts when a line arrives on its standard input)
-#include "app/dashboard/view/dashboard_page.h"
+#include "screens/dashboard/view/dashboard_page.h"
 #include "screens/account_settings/view/auth_session_list.h"
 #include "screens/common/signed_in_page.h"
 #include "screens/login/view/login_form.h"

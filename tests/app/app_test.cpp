@@ -2,7 +2,7 @@
 #include "platform/log_capture.h"
 #include "support/domain_fixture.h"
 #include "app/app.h"
-#include "app/dashboard/view/dashboard_page.h"
+#include "screens/dashboard/view/dashboard_page.h"
 #include "screens/login/view/login_form.h"
 #include "screens/common/utils/stream_to_listenable.h"
 #include "screens/splash/splash_page.h"

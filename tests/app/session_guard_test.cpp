@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "app/dashboard/view/dashboard_page.h"
+#include "screens/dashboard/view/dashboard_page.h"
 #include "platform/widgets/notice_bar.h"
 #include "screens/account_settings/view/change_password_dialog.h"
 #include "screens/account_settings/view/security_settings_card.h"

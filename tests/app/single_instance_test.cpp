@@ -1,4 +1,4 @@
-#include "app/single_instance.h"
+#include "platform/desktop/single_instance.h"
 #include "support/wait.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "domain/exceptions/authentication_exceptions.h"
 #include "support/domain_fixture.h"
 #include "platform/log_capture.h"
-#include "platform/token_reader.h"
+#include "domain/repositories/token_reader.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "backend_api/client_exception.h"
 #include "domain/repositories/authentication_repository.h"
 #include "platform/log_capture.h"
-#include "platform/secure_storage.h"
+#include "platform/desktop/secure_storage.h"
 #include "support/domain_fixture.h"
 #include "support/scripted_http_server.h"
 #include "support/secret_service_standin.h"

@@ -1,4 +1,4 @@
-#include "platform/secure_storage.h"
+#include "platform/desktop/secure_storage.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "support/domain_fixture.h"
-#include "platform/secret_service.h"
-#include "platform/token_reader.h"
+#include "platform/desktop/secret_service.h"
+#include "domain/repositories/token_reader.h"
 
 #include <qt6keychain/keychain.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/dashboard/view/dashboard_page.h"
-#include "platform/token_reader.h"
+#include "screens/dashboard/view/dashboard_page.h"
+#include "domain/repositories/token_reader.h"
 #include "platform/widgets/scaffold.h"
 #include "screens/common/routes.h"
 #include "screens/login/login_page.h"

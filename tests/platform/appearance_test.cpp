@@ -1,4 +1,4 @@
-#include "platform/desktop_appearance.h"
+#include "platform/desktop/desktop_appearance.h"
 #include "platform/widgets/glyphs.h"
 #include "platform/widgets/icons.h"
 #include "platform/widgets/png_icon.h"

@@ -1,5 +1,5 @@
-#include "platform/sleep_watcher.h"
-#include "platform/widgets/idle_monitor.h"
+#include "platform/desktop/sleep_watcher.h"
+#include "platform/desktop/idle_monitor.h"
 #include "support/wait.h"
 
 #include <QDBusConnection>

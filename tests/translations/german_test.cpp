@@ -1,7 +1,7 @@
 // Under a German locale every page, dialog and message reads in German: built once in English and
 // once with the catalogues installed, no text of a page is left as it was.
 #include "support/page_fixture.h"
-#include "app/dashboard/view/dashboard_page.h"
+#include "screens/dashboard/view/dashboard_page.h"
 #include "app/translations.h"
 #include "platform/widgets/router.h"
 #include "backend_api/generated/auth_api_enums.h"
