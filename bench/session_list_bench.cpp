@@ -3,7 +3,7 @@
 #include "backend_api/generated/auth_api.h"
 #include "backend_api/interceptors/service_interceptors.h"
 #include "platform/delete_later.h"
-#include "platform/reply_finished.h"
+#include "platform/net/reply_finished.h"
 #include "threaded_session_server.h"
 
 #include <QCoreApplication>
