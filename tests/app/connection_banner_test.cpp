@@ -9,6 +9,7 @@
 #include "screens/login/view/login_form.h"
 #include "screens/session/connection_banner.h"
 #include "screens/session/service_watch.h"
+#include "support/form_fixture.h"
 #include "support/app_fixture.h"
 #include "support/domain_fixture.h"
 #include "support/tls_server.h"
@@ -61,10 +62,6 @@ public:
     }
     NoticeBar* bar() const { return find<NoticeBar>(NoticeBar::noticeBarKey); }
     QString notice() const { return bar() && bar()->isVisible() ? bar()->text() : QString(); }
-    QString snackBar() const {
-        auto& snack = SnackBar::of(&_app->window());
-        return snack.isVisible() ? snack.text() : QString();
-    }
     void signInWith(const QString& email, const QString& password) {
         typeInto(find<QLineEdit>(LoginForm::emailInputKey), email);
         typeInto(find<QLineEdit>(LoginForm::passwordInputKey), password);
@@ -117,7 +114,7 @@ TEST_F(ConnectionFixture, AnUnansweredRequestShowsTheBannerUntilTheServiceAnswer
         signInWith(QStringLiteral("vet@x.org"), QStringLiteral("Secret-pass-1"));
         ASSERT_TRUE(waitUntil([&] { return notice() == unreachableText; }));
         EXPECT_EQ(bar()->button()->text(), QStringLiteral("Retry"));
-        EXPECT_TRUE(waitUntil([&] { return snackBar() == QStringLiteral("Authentication Failure"); }));
+        EXPECT_TRUE(waitUntil([&] { return snackBarText(&app().window()) == QStringLiteral("Authentication Failure"); }));
 
         const qsizetype askedBefore = server.requestsTo(QStringLiteral("/")).size();
         QTest::mouseClick(bar()->button(), Qt::LeftButton);

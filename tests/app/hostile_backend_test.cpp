@@ -1,5 +1,6 @@
 #include "support/app_fixture.h"
 #include "support/domain_fixture.h"
+#include "support/form_fixture.h"
 #include "app/app.h"
 #include "backend_api/service_client.h"
 #include "platform/log_capture.h"
@@ -141,10 +142,6 @@ public:
             return record.logger == QLatin1String(logger) && record.level == level && record.message.startsWith(beginning);
         });
     }
-    QString snackBarText() {
-        auto* snackBar = app().window().findChild<QLabel*>(QStringLiteral("snackBar"));
-        return snackBar ? snackBar->text() : QString();
-    }
 
     AppHarness harness{server.baseUrl(), storageService, testLimits};
 
@@ -188,7 +185,7 @@ TEST_P(HostileBackend, SignInShowsTheFallbackMessageAndStaysOnTheLoginPage) {
 
     server.release();
     ASSERT_TRUE(waitUntil([&] { return loginBloc()->state().status == SubmissionStatus::failure; }, settleTime()));
-    EXPECT_EQ(snackBarText(), QStringLiteral("Authentication Failure"));
+    EXPECT_EQ(snackBarText(&app().window()), QStringLiteral("Authentication Failure"));
     EXPECT_TRUE(logged(capture, "LoginBloc", spdlog::level::critical, QString::fromUtf8(GetParam().failure)));
     EXPECT_EQ(app().router().location(), QStringLiteral("/login"));
     EXPECT_FALSE(find<QWidget>(LoginForm::progressIndicatorKey)->isVisible());
@@ -325,7 +322,7 @@ TEST_F(HostileToken, NestedClaimsFailTheSignInWithTheFallbackMessage) {
               CannedResponse::json(200, tokenAnswer(tokenNestedHundredThousandDeep(), refreshTokenFor("s1"))));
     signInThroughTheForm();
     ASSERT_TRUE(waitUntil([&] { return loginBloc() && loginBloc()->state().status == SubmissionStatus::failure; }));
-    EXPECT_EQ(snackBarText(), QStringLiteral("Authentication Failure"));
+    EXPECT_EQ(snackBarText(&app().window()), QStringLiteral("Authentication Failure"));
     EXPECT_TRUE(logged(capture, "LoginBloc", spdlog::level::critical, QStringLiteral("Instance of 'TokenFormatException'")));
     EXPECT_EQ(app().router().location(), QStringLiteral("/login"));
     EXPECT_EQ(storedAccess(), std::nullopt);

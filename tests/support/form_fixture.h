@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/snack_bar.h"
+#include "screens/common/models/form_status.h"
 #include "support/page_fixture.h"
 #include "support/wait.h"
 
@@ -8,20 +9,27 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace corvane::test {
 
-// What a form's tests read and do through its window: fields and buttons by key, the snack bar, the
-// keyboard focus.
+// What the snack bar over this widget's window says now, or "" when it shows nothing.
+inline QString snackBarText(QWidget* widget) {
+    const SnackBar& snackBar = SnackBar::of(widget->window());
+    return snackBar.isVisible() ? snackBar.text() : QString();
+}
+
+// Until the submission whose status this reads has ended, one way or the other.
+inline bool settles(const std::function<SubmissionStatus()>& status) {
+    drain();
+    return waitUntil([&] { return status() == SubmissionStatus::failure || status() == SubmissionStatus::success; });
+}
+
+// What a form's tests read and do through its window: fields and buttons by key, the keyboard focus.
 class FormFixture : public PageFixture {
 public:
     static QLineEdit* field(const QWidget* root, const QString& key) { return root->findChild<QLineEdit*>(key); }
     static QPushButton* button(const QWidget* root, const QString& key) { return root->findChild<QPushButton*>(key); }
-    // What the snack bar over this widget's window says now, or "" when it shows nothing.
-    static QString snackBarText(QWidget* widget) {
-        const SnackBar& snackBar = SnackBar::of(widget->window());
-        return snackBar.isVisible() ? snackBar.text() : QString();
-    }
     static QString focusedKey() {
         const QWidget* focused = QApplication::focusWidget();
         return focused ? focused->objectName() : QString();
