@@ -83,6 +83,9 @@ QCoro::Task<> runAtOnce(Handler handler) {
 template <typename Event, typename State>
 class Bloc : public BlocBase, public std::enable_shared_from_this<Bloc<Event, State>> {
 public:
+    using EventType = Event;
+    using StateType = State;
+
     const State& state() const { return _state; }
     QString stateText() const override { return toString(_state); }
 

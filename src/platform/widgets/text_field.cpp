@@ -168,7 +168,7 @@ void TextField::setError(const std::optional<QString>& error) {
 
 bool TextField::hasError() const { return !_error->text().isEmpty(); }
 
-void focusAfterFailure(std::initializer_list<TextField*> fields, QWidget* submit) {
+void focusAfterFailure(const QList<TextField*>& fields, QWidget* submit) {
     for (TextField* field : fields)
         if (field->hasError()) {
             field->edit()->setFocus();
@@ -177,8 +177,8 @@ void focusAfterFailure(std::initializer_list<TextField*> fields, QWidget* submit
     QWidget* control = submit->focusProxy() ? submit->focusProxy() : submit;
     if (control->isEnabled() && control->isVisibleTo(submit->window()))
         control->setFocus();
-    else if (fields.size() > 0)
-        (*fields.begin())->edit()->setFocus();
+    else if (!fields.isEmpty())
+        fields.first()->edit()->setFocus();
 }
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -54,6 +55,6 @@ private:
 // Where the focus goes after a failed submission: the first of the fields that shows an error, else
 // the submit control, else the first field. A control hidden while the submission ran has lost the
 // focus to whatever came next.
-void focusAfterFailure(std::initializer_list<TextField*> fields, QWidget* submit);
+void focusAfterFailure(const QList<TextField*>& fields, QWidget* submit);
 
 } // namespace corvane

@@ -31,7 +31,7 @@ QString toString(const ChangePasswordDialogState& state) {
 }
 
 ChangePasswordDialogBloc::ChangePasswordDialogBloc(AuthenticationRepository& authenticationRepository)
-    : Bloc(ChangePasswordDialogState{}, "ChangePasswordBloc"), _authenticationRepository(authenticationRepository) {}
+    : FormBloc(ChangePasswordDialogState{}, "ChangePasswordBloc"), _authenticationRepository(authenticationRepository) {}
 
 QCoro::Task<> ChangePasswordDialogBloc::handle(ChangePasswordDialogEvent event) {
     return std::visit(Overloaded{
@@ -43,60 +43,51 @@ QCoro::Task<> ChangePasswordDialogBloc::handle(ChangePasswordDialogEvent event) 
                       event);
 }
 
-// One press, one change: a further press while the change is on its way would be refused by the
-// service once the first succeeded, and its failure would cover the success.
-Concurrency ChangePasswordDialogBloc::concurrencyOf(const ChangePasswordDialogEvent& event) const {
-    return std::holds_alternative<Submitted>(event) ? Concurrency::ignoreWhileBusy : Concurrency::concurrent;
-}
-
 void ChangePasswordDialogBloc::_onCurrentPasswordChanged(const CurrentPasswordChanged& event) {
     log().info(QStringLiteral("CurrentPasswordChanged event: ") + toString(ChangePasswordDialogEvent(event)));
-    ChangePasswordDialogState next = state();
-    next.currentPassword = PasswordInput::dirty(event.currentPassword);
-    emitInputs(std::move(next));
+    edit([&](ChangePasswordDialogState& next) { next.currentPassword = PasswordInput::dirty(event.currentPassword); });
 }
 
 void ChangePasswordDialogBloc::_onNewPasswordChanged(const NewPasswordChanged& event) {
     log().info(QStringLiteral("NewPasswordChanged event: ") + toString(ChangePasswordDialogEvent(event)));
-    ChangePasswordDialogState next = state();
-    next.newPassword = PasswordInput::dirty(event.newPassword);
-    const QString& confirmation = next.confirmPassword.value();
-    next.confirmPassword = confirmation.isEmpty() ? ConfirmPasswordInput(event.newPassword)
-                                                  : ConfirmPasswordInput::dirty(confirmation, event.newPassword);
-    emitInputs(std::move(next));
+    edit([&](ChangePasswordDialogState& next) {
+        next.newPassword = PasswordInput::dirty(event.newPassword);
+        const QString& confirmation = next.confirmPassword.value();
+        next.confirmPassword = confirmation.isEmpty() ? ConfirmPasswordInput(event.newPassword)
+                                                      : ConfirmPasswordInput::dirty(confirmation, event.newPassword);
+    });
 }
 
 void ChangePasswordDialogBloc::_onConfirmPasswordChanged(const ConfirmPasswordChanged& event) {
     log().info(QStringLiteral("ConfirmPasswordChanged event: ") + toString(ChangePasswordDialogEvent(event)));
-    ChangePasswordDialogState next = state();
-    next.confirmPassword = ConfirmPasswordInput::dirty(event.confirmPassword, next.newPassword.value());
-    emitInputs(std::move(next));
+    edit([&](ChangePasswordDialogState& next) {
+        next.confirmPassword = ConfirmPasswordInput::dirty(event.confirmPassword, next.newPassword.value());
+    });
 }
 
-void ChangePasswordDialogBloc::emitInputs(ChangePasswordDialogState next) {
-    next.status = SubmissionStatus::initial;
-    next.isValid = allValid(next.currentPassword, next.newPassword, next.confirmPassword);
-    emit(std::move(next));
+bool ChangePasswordDialogBloc::valid(const ChangePasswordDialogState& state) const {
+    return allValid(state.currentPassword, state.newPassword, state.confirmPassword);
 }
 
 QCoro::Task<> ChangePasswordDialogBloc::_onSubmitted() {
     log().info(QStringLiteral("Submitted event: ChangePasswordDialogEvent.submitted()"));
-    if (!state().isValid)
-        co_return;
-    emit(withStatus(state(), SubmissionStatus::inProgress, state().errorMessage));
+    return submit();
+}
+
+QCoro::Task<> ChangePasswordDialogBloc::send() {
+    return _authenticationRepository.changePassword(state().currentPassword.value(), state().newPassword.value(),
+                                                    state().confirmPassword.value());
+}
+
+void ChangePasswordDialogBloc::refused(std::exception_ptr failure) {
     try {
-        auto changing = _authenticationRepository.changePassword(
-            state().currentPassword.value(), state().newPassword.value(), state().confirmPassword.value());
-        co_await std::move(changing);
+        std::rethrow_exception(failure);
     } catch (const ChangePasswordException&) {
-        emit(withStatus(state(), SubmissionStatus::failure, QStringLiteral(QT_TRANSLATE_NOOP("Message", "Failed to change password"))));
-        co_return;
-    } catch (const std::exception& failure) {
-        log().shout(describe(failure));
-        emit(withStatus(state(), SubmissionStatus::failure, state().errorMessage));
-        co_return;
+        publish(SubmissionStatus::failure, QStringLiteral(QT_TRANSLATE_NOOP("Message", "Failed to change password")));
+    } catch (const std::exception& other) {
+        log().shout(describe(other));
+        publish(SubmissionStatus::failure);
     }
-    emit(withStatus(state(), SubmissionStatus::success, state().errorMessage));
 }
 
 std::optional<Message> ChangePasswordDialogBloc::messageFor(const ChangePasswordDialogState&, const ChangePasswordDialogState& after) const {

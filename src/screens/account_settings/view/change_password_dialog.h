@@ -3,15 +3,13 @@
 #include "platform/bloc.h"
 #include "screens/account_settings/bloc/change_password_dialog_bloc.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
+#include "screens/common/forms/form_fields.h"
 
 #include <QDialog>
 
 class QPushButton;
 
 namespace corvane {
-
-class BusyButton;
-class TextField;
 
 // Replaces the signed-in user's password; a success signs the user out. Each opening is a new dialog
 // with a new state holder, so nothing typed survives a closed dialog.
@@ -39,23 +37,17 @@ public:
 private:
     ChangePasswordDialog(AuthenticationRepository& authenticationRepository,
                          std::shared_ptr<AuthenticationBloc> authenticationBloc, QWidget* parent);
-    TextField* addField(const QString& label, const QString& key);
     QLayout* buttonRow();
     void build(const ChangePasswordDialogState& state);
     void listen(const ChangePasswordDialogState& state);
-    void submitWhenValid();
 
     OwnedBloc<ChangePasswordDialogBloc> _bloc;
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;
     Logger _log{"ChangePasswordDialog"};
     QWidget* _content = nullptr;
-    TextField* _currentPassword = nullptr;
-    TextField* _newPassword = nullptr;
-    TextField* _confirmPassword = nullptr;
-    BusyButton* _saveButton = nullptr;
+    std::unique_ptr<DeclaredForm<ChangePasswordDialogBloc>> _form;
     QPushButton* _cancelButton = nullptr;
     bool _submitting = false;
-    SubmissionStatus _shownStatus = SubmissionStatus::initial;
 };
 
 } // namespace corvane

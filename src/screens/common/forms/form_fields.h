@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/bloc.h"
+#include "platform/widgets/busy_button.h"
+#include "platform/widgets/text_field.h"
+#include "screens/common/forms/form_spec.h"
+#include "screens/common/models/validated_input.h"
+
+#include <QList>
+#include <memory>
+
+class QBoxLayout;
+class QWidget;
+
+namespace corvane {
+
+// The widgets of a declared form, whatever it declares: while a submission runs every field is
+// read-only, so that what is sent is what is on screen; after a refusal the focus goes where the vet
+// acts next.
+class FormWidgets {
+public:
+    struct Field {
+        const char* label;
+        QString key;
+        bool secret;
+    };
+
+    FormWidgets(const char* context, const std::vector<Field>& fields, QWidget* parent, QBoxLayout* layout);
+
+    const QList<TextField*>& fields() const { return _fields; }
+    TextField* field(const QString& key) const;
+    // Made where the form places it, so that it follows the fields in the Tab order.
+    BusyButton* addSubmitButton(const char* context, const SubmitSpec& spec, QWidget* parent);
+    BusyButton* submitButton() const { return _submit; }
+    // The errors in the order of the fields.
+    void show(const std::vector<std::optional<QString>>& errors, SubmissionStatus status, bool submittable);
+
+private:
+    QList<TextField*> _fields;
+    std::vector<std::optional<QString>> _shownErrors;
+    BusyButton* _submit = nullptr;
+    SubmissionStatus _shownStatus = SubmissionStatus::initial;
+};
+
+// A declared form's widgets tied to its state holder: what is typed goes to the state holder, and
+// the widgets follow its state.
+template <typename B>
+class DeclaredForm {
+public:
+    using State = typename B::StateType;
+    using Spec = FormSpec<State, typename B::EventType>;
+
+    // The fields are made in parent and laid out in layout, in the order of the table.
+    DeclaredForm(const Spec& spec, std::shared_ptr<B> bloc, QWidget* parent, QBoxLayout* layout)
+        : _spec(spec), _bloc(std::move(bloc)), _owner(parent), _widgets(spec.context, fieldsOf(spec), parent, layout) {
+        for (std::size_t i = 0; i < spec.fields.size(); ++i)
+            QObject::connect(_widgets.fields()[i]->edit(), &QLineEdit::textChanged, parent,
+                             [this, changed = spec.fields[i].changed](const QString& text) { _bloc->add(changed(text)); });
+        _widgets.field(spec.submitsOnEnter)->setOnEnter([this] { submitWhenSubmittable(); });
+        QObject::connect(_bloc.get(), &BlocBase::stateChanged, parent, [this] { follow(_bloc->state()); });
+    }
+
+    TextField* field(const QString& key) const { return _widgets.field(key); }
+    const QList<TextField*>& fields() const { return _widgets.fields(); }
+    BusyButton* addSubmitButton(QWidget* parent) {
+        BusyButton* button = _widgets.addSubmitButton(_spec.context, _spec.submit, parent);
+        QObject::connect(button, &BusyButton::clicked, _owner, [this] { _bloc->add(_spec.submitted); });
+        return button;
+    }
+    // The errors the state shows, in the order of the fields.
+    std::vector<std::optional<QString>> errorsOf(const State& state) const {
+        std::vector<std::optional<QString>> errors;
+        for (const auto& field : _spec.fields)
+            errors.push_back(field.shownError(state));
+        return errors;
+    }
+    void follow(const State& state) { _widgets.show(errorsOf(state), state.status, _spec.submittable(state)); }
+
+private:
+    static std::vector<FormWidgets::Field> fieldsOf(const Spec& spec) {
+        std::vector<FormWidgets::Field> fields;
+        for (const auto& field : spec.fields)
+            fields.push_back({field.label, field.key, field.secret});
+        return fields;
+    }
+
+    void submitWhenSubmittable() {
+        // Queued behind the change of the last keystroke, so that the form is judged on what was typed.
+        QMetaObject::invokeMethod(
+            _owner,
+            [this] {
+                const State& state = _bloc->state();
+                if (_spec.submittable(state) && state.status != SubmissionStatus::inProgress)
+                    _bloc->add(_spec.submitted);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // A table lives as long as the program.
+    const Spec& _spec;
+    std::shared_ptr<B> _bloc;
+    QWidget* _owner;
+    FormWidgets _widgets;
+};
+
+} // namespace corvane

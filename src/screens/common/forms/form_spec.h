@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace corvane {
+
+// One field of a declared form. The label is English, marked with QT_TRANSLATE_NOOP in the form's
+// translation context; translated, it is the field's caption and accessible name, and the error
+// shown under it is its accessible description.
+template <typename State, typename Event>
+struct FieldSpec {
+    QString key;
+    const char* label;
+    bool secret;
+    // The event that carries a new value of the field.
+    Event (*changed)(QString value);
+    // The rule the value breaks, in the user's words, while the state shows one.
+    std::optional<QString> (*shownError)(const State& state);
+};
+
+struct SubmitSpec {
+    // English, in the form's translation context.
+    const char* text;
+    QString key;
+    QString progressKey;
+};
+
+// A form as a table: its fields in the order shown and tabbed through, the field whose Enter submits,
+// and its submit button.
+template <typename State, typename Event>
+struct FormSpec {
+    const char* context;
+    std::vector<FieldSpec<State, Event>> fields;
+    QString submitsOnEnter;
+    SubmitSpec submit;
+    Event submitted;
+    bool (*submittable)(const State& state);
+};
+
+} // namespace corvane
