@@ -2,7 +2,6 @@
 
 #include "domain/exceptions/authentication_exceptions.h"
 #include "platform/overloaded.h"
-#include "screens/common/models/form_status.h"
 
 namespace corvane {
 
@@ -23,47 +22,35 @@ QString toString(const VerifyEmailState& state) {
 }
 
 VerifyEmailBloc::VerifyEmailBloc(AuthenticationRepository& authenticationRepository)
-    : Bloc(VerifyEmailState{}, "VerifyEmailBloc"), _authenticationRepository(authenticationRepository) {}
+    : FormBloc(VerifyEmailState{}, "VerifyEmailBloc"), _authenticationRepository(authenticationRepository) {}
 
 QCoro::Task<> VerifyEmailBloc::handle(VerifyEmailEvent event) {
     return std::visit(Overloaded{
-                          [this](const TokenChanged& e) { return runAtOnce([&] { _onTokenChanged(e); }); },
-                          [this](const Submitted&) { return _onSubmitted(); },
+                          [this](const TokenChanged& e) {
+                              return runAtOnce([&] { edit([&](VerifyEmailState& next) { next.token = VerifyTokenInput::dirty(e.token); }); });
+                          },
+                          [this](const Submitted&) { return submit(); },
                       },
                       event);
 }
 
-void VerifyEmailBloc::_onTokenChanged(const TokenChanged& event) {
-    VerifyEmailState next = state();
-    next.status = SubmissionStatus::initial;
-    next.token = VerifyTokenInput::dirty(event.token);
-    emit(std::move(next));
-}
+QCoro::Task<> VerifyEmailBloc::send() { return _authenticationRepository.verifyEmail(state().token.value()); }
 
-QCoro::Task<> VerifyEmailBloc::_onSubmitted() {
-    if (state().token.isNotValid())
-        co_return;
-    emit(withStatus(state(), SubmissionStatus::inProgress, state().errorMessage));
+void VerifyEmailBloc::refused(std::exception_ptr failure) {
     try {
-        auto verifying = _authenticationRepository.verifyEmail(state().token.value());
-        co_await std::move(verifying);
+        std::rethrow_exception(failure);
     } catch (const VerifyEmailFailedException& refusal) {
         log().warning(QStringLiteral("Error verifying email: ") + describe(refusal));
-        emit(withStatus(state(), SubmissionStatus::failure, QStringLiteral(QT_TRANSLATE_NOOP("Message", "Failed to verify email"))));
-        co_return;
-    } catch (const std::exception& failure) {
-        log().shout(QStringLiteral("Error verifying email: ") + describe(failure));
-        emit(withStatus(state(), SubmissionStatus::failure, state().errorMessage));
-        co_return;
+        publish(SubmissionStatus::failure, QStringLiteral(QT_TRANSLATE_NOOP("Message", "Failed to verify email")));
+    } catch (const std::exception& other) {
+        log().shout(QStringLiteral("Error verifying email: ") + describe(other));
+        publish(SubmissionStatus::failure);
     }
-    log().info(QStringLiteral("Email verified"));
-    emit(withStatus(state(), SubmissionStatus::success, state().errorMessage));
 }
 
-// One verification at a time: a token is used up by the first.
-Concurrency VerifyEmailBloc::concurrencyOf(const VerifyEmailEvent& event) const {
-    return std::holds_alternative<verify_email_event::Submitted>(event) ? Concurrency::ignoreWhileBusy
-                                                                        : Concurrency::concurrent;
+void VerifyEmailBloc::succeeded() {
+    log().info(QStringLiteral("Email verified"));
+    publish(SubmissionStatus::success);
 }
 
 std::optional<Message> VerifyEmailBloc::messageFor(const VerifyEmailState&, const VerifyEmailState& after) const {

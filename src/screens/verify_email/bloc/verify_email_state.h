@@ -1,14 +1,13 @@
 #pragma once
 
+#include "screens/common/models/form_status.h"
 #include "screens/verify_email/models/verify_token_input.h"
 
 #include <optional>
 
 namespace corvane {
 
-struct VerifyEmailState {
-    SubmissionStatus status = SubmissionStatus::initial;
-    std::optional<QString> errorMessage;
+struct VerifyEmailState : FormStatus {
     VerifyTokenInput token;
     bool operator==(const VerifyEmailState&) const = default;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/common/forms/form_fields.h"
 #include "screens/verify_email/bloc/verify_email_bloc.h"
 
 #include <QWidget>
@@ -7,9 +8,7 @@
 
 namespace corvane {
 
-class BusyButton;
 class Router;
-class TextField;
 
 // The token field and the buttons, following the verification state.
 class VerifyEmailForm : public QWidget {
@@ -25,13 +24,10 @@ public:
 
 private:
     QWidget* buttonRow(Router& router);
-    void follow(const VerifyEmailState& state);
 
     std::shared_ptr<VerifyEmailBloc> _bloc;
     Router& _router;
-    TextField* _token;
-    BusyButton* _verifyButton = nullptr;
-    VerifyEmailState _shown;
+    std::unique_ptr<DeclaredForm<VerifyEmailBloc>> _form;
 };
 
 } // namespace corvane
