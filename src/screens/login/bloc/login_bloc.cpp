@@ -2,7 +2,6 @@
 
 #include "domain/exceptions/authentication_exceptions.h"
 #include "platform/overloaded.h"
-#include "screens/common/models/form_status.h"
 
 namespace corvane {
 
@@ -18,67 +17,53 @@ QString toString(const LoginState& state) {
 LoginBloc::LoginBloc(AuthenticationRepository& authenticationRepository,
                      std::shared_ptr<AuthenticationBloc> authenticationBloc, LoginRequestClientId clientId,
                      QStringList acceptedRoles)
-    : Bloc(LoginState{}, "LoginBloc"), _authenticationRepository(authenticationRepository),
+    : FormBloc(LoginState{}, "LoginBloc"), _authenticationRepository(authenticationRepository),
       _authenticationBloc(std::move(authenticationBloc)), _clientId(clientId), _acceptedRoles(std::move(acceptedRoles)) {}
 
 QCoro::Task<> LoginBloc::handle(LoginEvent event) {
     return std::visit(Overloaded{
-                          [this](const EmailChanged& e) { return runAtOnce([&] { _onEmailChanged(e); }); },
-                          [this](const PasswordChanged& e) { return runAtOnce([&] { _onPasswordChanged(e); }); },
-                          [this](const Submitted&) { return _onSubmitted(); },
+                          [this](const EmailChanged& e) {
+                              return runAtOnce([&] { edit([&](LoginState& next) { next.email = LoginEmail::dirty(e.email); }); });
+                          },
+                          [this](const PasswordChanged& e) {
+                              return runAtOnce([&] { edit([&](LoginState& next) { next.password = PasswordInput::dirty(e.password); }); });
+                          },
+                          [this](const Submitted&) { return submit(); },
                       },
                       event);
 }
 
-// One Enter stroke (or a key repeat) must not start a second sign-in while one runs.
-Concurrency LoginBloc::concurrencyOf(const LoginEvent& event) const {
-    return std::holds_alternative<Submitted>(event) ? Concurrency::ignoreWhileBusy : Concurrency::concurrent;
-}
+// Once signed in, the page is about to go: another submission would open a second session.
+bool LoginBloc::mayBeSent(const LoginState& state) const { return state.isValid && !_signedIn; }
 
-void LoginBloc::_onEmailChanged(const EmailChanged& event) {
-    LoginState next = state();
-    next.email = LoginEmail::dirty(event.email);
-    publishEdited(std::move(next));
-}
-
-void LoginBloc::_onPasswordChanged(const PasswordChanged& event) {
-    LoginState next = state();
-    next.password = PasswordInput::dirty(event.password);
-    publishEdited(std::move(next));
-}
-
-void LoginBloc::publishEdited(LoginState next) {
-    next.isValid = allValid(next.password, next.email);
-    next.status = SubmissionStatus::initial;
-    emit(std::move(next));
-}
-
-QCoro::Task<> LoginBloc::_onSubmitted() {
-    // Once signed in, the page is about to go: another submission would open a second session.
-    if (!state().isValid || _signedIn)
-        co_return;
-    LoginState submitting = withStatus(state(), SubmissionStatus::inProgress, state().errorMessage);
+LoginState LoginBloc::inProgress(LoginState submitting) const {
     submitting.unkeptSignIn.reset();
-    emit(std::move(submitting));
+    return submitting;
+}
+
+QCoro::Task<> LoginBloc::send() {
+    return _authenticationRepository.logIn(_clientId, state().email.value(), state().password.value(), _acceptedRoles);
+}
+
+void LoginBloc::refused(std::exception_ptr failure) {
     try {
-        auto signingIn = _authenticationRepository.logIn(_clientId, state().email.value(), state().password.value(),
-                                                         _acceptedRoles);
-        co_await std::move(signingIn);
+        std::rethrow_exception(failure);
     } catch (const LogInException& rejection) {
         log().severe(rejection.message());
-        emit(withStatus(state(), SubmissionStatus::failure, rejection.message()));
+        publish(SubmissionStatus::failure, rejection.message());
         _authenticationBloc->add(LogoutRequested{});
-        co_return;
-    } catch (const std::exception& failure) {
-        log().shout(describe(failure));
+    } catch (const std::exception& other) {
+        log().shout(describe(other));
         LoginState failed = withStatus(state(), SubmissionStatus::failure, state().errorMessage);
-        failed.unkeptSignIn = keychainTroubleOf(failure);
+        failed.unkeptSignIn = keychainTroubleOf(other);
         emit(std::move(failed));
-        co_return;
     }
+}
+
+void LoginBloc::succeeded() {
     _signedIn = true;
     log().info(QStringLiteral("Login successful"));
-    emit(withStatus(state(), SubmissionStatus::success, state().errorMessage));
+    publish(SubmissionStatus::success);
     _authenticationBloc->add(FetchUserFromSharedPrefs{std::nullopt, true});
 }
 

@@ -2,8 +2,8 @@
 
 #include "backend_api/generated/auth_api_enums.h"
 #include "domain/repositories/authentication_repository.h"
-#include "platform/bloc.h"
 #include "screens/authentication/bloc/authentication_bloc.h"
+#include "screens/common/forms/form_bloc.h"
 #include "screens/login/bloc/login_event.h"
 #include "screens/login/bloc/login_state.h"
 
@@ -11,21 +11,22 @@ namespace corvane {
 
 // Validates the two fields and signs in on submit; the router leaves the page once the
 // authentication state follows.
-class LoginBloc : public Bloc<LoginEvent, LoginState> {
+class LoginBloc : public FormBloc<LoginEvent, LoginState, Submitted> {
 public:
     LoginBloc(AuthenticationRepository& authenticationRepository, std::shared_ptr<AuthenticationBloc> authenticationBloc,
               LoginRequestClientId clientId, QStringList acceptedRoles);
 
 protected:
     QCoro::Task<> handle(LoginEvent event) override;
-    Concurrency concurrencyOf(const LoginEvent& event) const override;
     std::optional<Message> messageFor(const LoginState& before, const LoginState& after) const override;
+    bool valid(const LoginState& state) const override { return allValid(state.password, state.email); }
+    bool mayBeSent(const LoginState& state) const override;
+    LoginState inProgress(LoginState submitting) const override;
+    QCoro::Task<> send() override;
+    void refused(std::exception_ptr failure) override;
+    void succeeded() override;
 
 private:
-    void _onEmailChanged(const EmailChanged& event);
-    void _onPasswordChanged(const PasswordChanged& event);
-    QCoro::Task<> _onSubmitted();
-    void publishEdited(LoginState next);
 
     AuthenticationRepository& _authenticationRepository;
     std::shared_ptr<AuthenticationBloc> _authenticationBloc;

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "screens/common/forms/form_fields.h"
 #include "screens/login/bloc/login_bloc.h"
 
 #include <QWidget>
 #include <memory>
 
-
 namespace corvane {
 
-class BusyButton;
 class Router;
-class TextField;
 
 // The two fields and the button row, following the login state.
 class LoginForm : public QWidget {
@@ -30,14 +28,10 @@ public:
     void keepEmail(const QString& email);
 
 private:
-    void follow(const LoginState& state);
     QWidget* buttonRow(Router& router, bool showShortcuts);
 
     std::shared_ptr<LoginBloc> _bloc;
-    TextField* _email;
-    TextField* _password;
-    BusyButton* _loginButton = nullptr;
-    LoginState _shown;
+    std::unique_ptr<DeclaredForm<LoginBloc>> _form;
 };
 
 } // namespace corvane
