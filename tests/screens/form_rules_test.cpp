@@ -130,4 +130,4 @@ TEST_P(FormRules, WhileTheAnswerIsHeldNothingTypedOrPressedGoesOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormRules, ::testing::ValuesIn(formCases),
-                         [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FormCase>& form) { return std::string(form.param.name); });
