@@ -65,8 +65,8 @@ void ChangePasswordDialogBloc::_onConfirmPasswordChanged(const ConfirmPasswordCh
     });
 }
 
-bool ChangePasswordDialogBloc::valid(const ChangePasswordDialogState& state) const {
-    return allValid(state.currentPassword, state.newPassword, state.confirmPassword);
+void ChangePasswordDialogBloc::revalidate(ChangePasswordDialogState& next) const {
+    next.isValid = allValid(next.currentPassword, next.newPassword, next.confirmPassword);
 }
 
 QCoro::Task<> ChangePasswordDialogBloc::_onSubmitted() {

@@ -16,7 +16,8 @@ public:
 protected:
     QCoro::Task<> handle(ChangePasswordDialogEvent event) override;
     std::optional<Message> messageFor(const ChangePasswordDialogState& before, const ChangePasswordDialogState& after) const override;
-    bool valid(const ChangePasswordDialogState& state) const override;
+    void revalidate(ChangePasswordDialogState& next) const override;
+    bool mayBeSent(const ChangePasswordDialogState& state) const override { return state.isValid; }
     QCoro::Task<> send() override;
     void refused(std::exception_ptr failure) override;
 

@@ -10,7 +10,7 @@ namespace corvane {
 
 // What every form's state holder does alike: a field's new value, and the submission, sent once at a
 // time with its progress published. A form supplies its rules, its call and what the call's failures
-// mean; State carries FormStatus.
+// mean; State carries a status and an error message as FormStatus does.
 template <typename Event, typename State, typename Submitted>
 class FormBloc : public Bloc<Event, State> {
 protected:
@@ -27,7 +27,7 @@ protected:
         State next = this->state();
         change(next);
         next.status = SubmissionStatus::initial;
-        next.isValid = valid(next);
+        revalidate(next);
         this->emit(std::move(next));
     }
 
@@ -53,8 +53,9 @@ protected:
     }
     void publish(SubmissionStatus status) { publish(status, this->state().errorMessage); }
 
-    virtual bool valid(const State& state) const = 0;
-    virtual bool mayBeSent(const State& state) const { return state.isValid; }
+    // Sets what the form's rules make of the fields as they now stand.
+    virtual void revalidate(State& next) const = 0;
+    virtual bool mayBeSent(const State& state) const = 0;
     virtual State inProgress(State submitting) const { return submitting; }
     virtual QCoro::Task<> send() = 0;
     // Says and publishes what the failure of the call means; rethrow it to tell its kind.

@@ -19,7 +19,7 @@ public:
 protected:
     QCoro::Task<> handle(LoginEvent event) override;
     std::optional<Message> messageFor(const LoginState& before, const LoginState& after) const override;
-    bool valid(const LoginState& state) const override { return allValid(state.password, state.email); }
+    void revalidate(LoginState& next) const override { next.isValid = allValid(next.password, next.email); }
     bool mayBeSent(const LoginState& state) const override;
     LoginState inProgress(LoginState submitting) const override;
     QCoro::Task<> send() override;

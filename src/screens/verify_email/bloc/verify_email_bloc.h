@@ -16,7 +16,8 @@ public:
 protected:
     QCoro::Task<> handle(VerifyEmailEvent event) override;
     std::optional<Message> messageFor(const VerifyEmailState& before, const VerifyEmailState& after) const override;
-    bool valid(const VerifyEmailState& state) const override { return state.token.isValid(); }
+    void revalidate(VerifyEmailState& next) const override { next.isValid = next.token.isValid(); }
+    bool mayBeSent(const VerifyEmailState& state) const override { return state.isValid; }
     QCoro::Task<> send() override;
     void refused(std::exception_ptr failure) override;
     void succeeded() override;
