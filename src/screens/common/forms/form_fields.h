@@ -32,6 +32,7 @@ public:
     // Made where the form places it, so that it follows the fields in the Tab order.
     BusyButton* addSubmitButton(const char* context, const SubmitSpec& spec, QWidget* parent);
     BusyButton* submitButton() const { return _submit; }
+    const std::optional<QString>& shownError(std::size_t field) const { return _shownErrors[field]; }
     // The errors in the order of the fields.
     void show(const std::vector<std::optional<QString>>& errors, SubmissionStatus status, bool submittable);
 
@@ -52,7 +53,8 @@ public:
 
     // The fields are made in parent and laid out in layout, in the order of the table.
     DeclaredForm(const Spec& spec, std::shared_ptr<B> bloc, QWidget* parent, QBoxLayout* layout)
-        : _spec(spec), _bloc(std::move(bloc)), _owner(parent), _widgets(spec.context, fieldsOf(spec), parent, layout) {
+        : _spec(spec), _bloc(std::move(bloc)), _owner(parent), _widgets(spec.context, fieldsOf(spec), parent, layout),
+          _shown(_bloc->state()) {
         for (std::size_t i = 0; i < spec.fields.size(); ++i)
             QObject::connect(_widgets.fields()[i]->edit(), &QLineEdit::textChanged, parent,
                              [this, changed = spec.fields[i].changed](const QString& text) { _bloc->add(changed(text)); });
@@ -74,7 +76,17 @@ public:
             errors.push_back(field.shownError(state));
         return errors;
     }
-    void follow(const State& state) { _widgets.show(errorsOf(state), state.status, _spec.submittable(state)); }
+    void follow(const State& state) {
+        std::vector<std::optional<QString>> errors = errorsOf(state);
+        for (std::size_t i = 0; i < _spec.fields.size(); ++i)
+            if (_spec.fields[i].changedBetween && !_spec.fields[i].changedBetween(_shown, state))
+                errors[i] = _widgets.shownError(i);
+        _widgets.show(errors, state.status, _spec.submittable(state));
+        for (std::size_t i = 0; i < _spec.fields.size(); ++i)
+            if (_spec.fields[i].checking)
+                _widgets.fields()[static_cast<qsizetype>(i)]->setBusy(_spec.fields[i].checking(state));
+        _shown = state;
+    }
 
 private:
     static std::vector<FormWidgets::Field> fieldsOf(const Spec& spec) {
@@ -101,6 +113,7 @@ private:
     std::shared_ptr<B> _bloc;
     QWidget* _owner;
     FormWidgets _widgets;
+    State _shown;
 };
 
 } // namespace corvane

@@ -18,6 +18,10 @@ struct FieldSpec {
     Event (*changed)(QString value);
     // The rule the value breaks, in the user's words, while the state shows one.
     std::optional<QString> (*shownError)(const State& state);
+    // For a field whose value a service checks: whether a check runs, shown at the field's end.
+    bool (*checking)(const State& state) = nullptr;
+    // For a field whose error waits for its own edit: whether the field itself changed.
+    bool (*changedBetween)(const State& before, const State& after) = nullptr;
 };
 
 struct SubmitSpec {

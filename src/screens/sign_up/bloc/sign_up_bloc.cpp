@@ -2,6 +2,7 @@
 
 #include "domain/exceptions/authentication_exceptions.h"
 #include "platform/overloaded.h"
+#include "screens/common/models/form_status.h"
 
 namespace corvane {
 
@@ -80,25 +81,35 @@ QString toString(const SignUpState& state) {
 }
 
 SignUpBloc::SignUpBloc(AuthenticationRepository& authenticationRepository, SignUpRequestClientId clientId)
-    : Bloc(SignUpState{}, "SignUpBloc"), _authenticationRepository(authenticationRepository), _clientId(clientId) {}
+    : FormBloc(SignUpState{}, "SignUpBloc"), _authenticationRepository(authenticationRepository), _clientId(clientId) {}
 
 QCoro::Task<> SignUpBloc::handle(SignUpEvent event) {
     return std::visit(
         Overloaded{
             [this](const EmailChanged& e) { return _onCheckedFieldChanged(emailField, e.email); },
             [this](const DisplayNameChanged& e) { return _onCheckedFieldChanged(displayNameField, e.displayName); },
-            [this](const FirstNameChanged& e) { return runAtOnce([&] { _onFirstNameChanged(e); }); },
-            [this](const LastNameChanged& e) { return runAtOnce([&] { _onLastNameChanged(e); }); },
+            [this](const FirstNameChanged& e) {
+                return runAtOnce([&] { edit([&](SignUpState& next) { next.formz.firstName = NameInput::dirty(e.firstName); }); });
+            },
+            [this](const LastNameChanged& e) {
+                return runAtOnce([&] { edit([&](SignUpState& next) { next.formz.lastName = NameInput::dirty(e.lastName); }); });
+            },
             [this](const PasswordChanged& e) { return runAtOnce([&] { _onPasswordChanged(e); }); },
-            [this](const ConfirmedPasswordChanged& e) { return runAtOnce([&] { _onConfirmedPasswordChanged(e); }); },
+            [this](const ConfirmedPasswordChanged& e) {
+                return runAtOnce([&] {
+                    edit([&](SignUpState& next) {
+                        next.formz.confirmedPassword =
+                            PasswordConfirmInput::dirty(e.confirmedPassword, next.formz.password.value());
+                    });
+                });
+            },
             [this](const Submitted&) { return _onSubmitted(); },
         },
         event);
 }
 
-// One stroke, one registration: a submission while one runs is dropped.
-Concurrency SignUpBloc::concurrencyOf(const SignUpEvent& event) const {
-    return std::holds_alternative<Submitted>(event) ? Concurrency::ignoreWhileBusy : Concurrency::concurrent;
+void SignUpBloc::revalidate(SignUpState& next) const {
+    next.isSubmittable = next.formz.isSubmittable() && next.areApiFieldsSubmittable();
 }
 
 // An answer is applied only while its check is the field's newest, so to the value it was asked
@@ -143,94 +154,62 @@ QCoro::Task<> SignUpBloc::_onCheckedFieldChanged(CheckedField<Input, Error> fiel
     checked.status = SubmissionStatus::initial;
     checked.*field.error = inUse;
     checked.*field.isChecking = false;
-    checked.isSubmittable = checked.formz.isSubmittable() && checked.areApiFieldsSubmittable();
+    revalidate(checked);
     emit(std::move(checked));
 }
 
-void SignUpBloc::_onFirstNameChanged(const FirstNameChanged& event) {
-    SignUpFormz formz = state().formz;
-    formz.firstName = NameInput::dirty(event.firstName);
-    publishEdited(std::move(formz));
-}
-
-void SignUpBloc::_onLastNameChanged(const LastNameChanged& event) {
-    SignUpFormz formz = state().formz;
-    formz.lastName = NameInput::dirty(event.lastName);
-    publishEdited(std::move(formz));
-}
-
 void SignUpBloc::_onPasswordChanged(const PasswordChanged& event) {
-    SignUpFormz formz = state().formz;
-    formz.password = PasswordInput::dirty(event.password);
-    formz.confirmedPassword = formz.confirmedPassword.isPure()
-                                  ? PasswordConfirmInput(event.password)
-                                  : PasswordConfirmInput::dirty(formz.confirmedPassword.value(), event.password);
-    publishEdited(std::move(formz));
+    edit([&](SignUpState& next) {
+        SignUpFormz& formz = next.formz;
+        formz.password = PasswordInput::dirty(event.password);
+        formz.confirmedPassword = formz.confirmedPassword.isPure()
+                                      ? PasswordConfirmInput(event.password)
+                                      : PasswordConfirmInput::dirty(formz.confirmedPassword.value(), event.password);
+    });
 }
 
-void SignUpBloc::_onConfirmedPasswordChanged(const ConfirmedPasswordChanged& event) {
-    SignUpFormz formz = state().formz;
-    formz.confirmedPassword = PasswordConfirmInput::dirty(event.confirmedPassword, formz.password.value());
-    publishEdited(std::move(formz));
-}
-
-void SignUpBloc::publishEdited(SignUpFormz formz) {
-    SignUpState next = state();
-    next.status = SubmissionStatus::initial;
-    next.formz = std::move(formz);
-    next.isSubmittable = next.formz.isSubmittable() && state().areApiFieldsSubmittable();
-    emit(std::move(next));
-}
-
+// A refused submission says what is missing; submit() then sends nothing.
 QCoro::Task<> SignUpBloc::_onSubmitted() {
-    if (!state().isSubmittable) {
-        SignUpState refused = state();
-        refused.status = SubmissionStatus::failure;
-        refused.errorMessage = QStringLiteral(QT_TRANSLATE_NOOP("Message", "Please fill out all fields"));
-        emit(std::move(refused));
-        co_return;
-    }
-    SignUpState submitting = state();
-    submitting.status = SubmissionStatus::inProgress;
-    emit(std::move(submitting));
-    const SignUpFormz formz = state().formz;
+    if (!state().isSubmittable)
+        publish(SubmissionStatus::failure, QStringLiteral(QT_TRANSLATE_NOOP("Message", "Please fill out all fields")));
+    return submit();
+}
+
+QCoro::Task<> SignUpBloc::send() {
+    const SignUpFormz& formz = state().formz;
+    return _authenticationRepository.signUp(_clientId, formz.email.value(), formz.displayName.value(), formz.firstName.value(),
+                                            formz.lastName.value(), formz.password.value());
+}
+
+void SignUpBloc::refused(std::exception_ptr failure) {
     try {
-        auto signingUp = _authenticationRepository.signUp(_clientId, formz.email.value(), formz.displayName.value(),
-                                                          formz.firstName.value(), formz.lastName.value(),
-                                                          formz.password.value());
-        co_await std::move(signingUp);
+        std::rethrow_exception(failure);
     } catch (const SignUpUserAlreadyExistsException& taken) {
         log().warning(describe(taken));
         log().warning(QStringLiteral("User already exists. emailExists: %1 usernameExists: %2")
                           .arg(flagText(taken.emailExists()), flagText(taken.usernameExists())));
-        SignUpState failed = state();
-        failed.status = SubmissionStatus::failure;
-        failed.errorMessage = taken.message();
+        SignUpState failed = withStatus(state(), SubmissionStatus::failure, taken.message());
         failed.emailError = taken.emailExists() ? std::optional(SignUpEmailValidationError::inUse) : std::nullopt;
         failed.displayNameError =
             taken.usernameExists() ? std::optional(SignUpDisplayNameInputError::inUse) : std::nullopt;
         failed.isSubmittable = false;
         emit(std::move(failed));
-        co_return;
     } catch (const SignUpException& refusal) {
         log().warning(describe(refusal));
         publishFailure(refusal.message());
-        co_return;
-    } catch (const std::exception& failure) {
-        log().shout(describe(failure));
-        publishFailure(describe(failure));
-        co_return;
+    } catch (const std::exception& other) {
+        log().shout(describe(other));
+        publishFailure(describe(other));
     }
+}
+
+void SignUpBloc::succeeded() {
     log().fine(QStringLiteral("sign up successful"));
-    SignUpState succeeded = state();
-    succeeded.status = SubmissionStatus::success;
-    emit(std::move(succeeded));
+    publish(SubmissionStatus::success);
 }
 
 void SignUpBloc::publishFailure(std::optional<QString> errorMessage) {
-    SignUpState failed = state();
-    failed.status = SubmissionStatus::failure;
-    failed.errorMessage = std::move(errorMessage);
+    SignUpState failed = withStatus(state(), SubmissionStatus::failure, std::move(errorMessage));
     failed.isSubmittable = false;
     emit(std::move(failed));
 }

@@ -2,7 +2,7 @@
 
 #include "backend_api/generated/auth_api_enums.h"
 #include "domain/repositories/authentication_repository.h"
-#include "platform/bloc.h"
+#include "screens/common/forms/form_bloc.h"
 #include "screens/sign_up/bloc/sign_up_event.h"
 #include "screens/sign_up/bloc/sign_up_state.h"
 
@@ -10,7 +10,7 @@ namespace corvane {
 
 // Validates the six fields, asks the service whether the email address and the display name are
 // free while the user types, and registers on submit.
-class SignUpBloc : public Bloc<SignUpEvent, SignUpState> {
+class SignUpBloc : public FormBloc<SignUpEvent, SignUpState, sign_up_event::Submitted> {
 public:
     SignUpBloc(AuthenticationRepository& authenticationRepository, SignUpRequestClientId clientId);
 
@@ -34,18 +34,18 @@ public:
 
 protected:
     QCoro::Task<> handle(SignUpEvent event) override;
-    Concurrency concurrencyOf(const SignUpEvent& event) const override;
     std::optional<Message> messageFor(const SignUpState& before, const SignUpState& after) const override;
+    void revalidate(SignUpState& next) const override;
+    bool mayBeSent(const SignUpState& state) const override { return state.isSubmittable; }
+    QCoro::Task<> send() override;
+    void refused(std::exception_ptr failure) override;
+    void succeeded() override;
 
 private:
     template <typename Input, typename Error>
     QCoro::Task<> _onCheckedFieldChanged(CheckedField<Input, Error> field, QString text);
-    void _onFirstNameChanged(const sign_up_event::FirstNameChanged& event);
-    void _onLastNameChanged(const sign_up_event::LastNameChanged& event);
     void _onPasswordChanged(const sign_up_event::PasswordChanged& event);
-    void _onConfirmedPasswordChanged(const sign_up_event::ConfirmedPasswordChanged& event);
     QCoro::Task<> _onSubmitted();
-    void publishEdited(SignUpFormz formz);
     void publishFailure(std::optional<QString> errorMessage);
 
     AuthenticationRepository& _authenticationRepository;

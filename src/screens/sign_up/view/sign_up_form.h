@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/common/forms/form_fields.h"
 #include "screens/sign_up/bloc/sign_up_bloc.h"
 
 #include <QWidget>
@@ -7,9 +8,7 @@
 
 namespace corvane {
 
-class BusyButton;
 class Router;
-class TextField;
 
 // The six fields and the button row, following the sign-up state.
 class SignUpForm : public QWidget {
@@ -28,28 +27,10 @@ public:
     SignUpForm(std::shared_ptr<SignUpBloc> bloc, Router& router, QWidget* parent = nullptr);
 
 private:
-    TextField* field(const QString& label, const QString& key, void (SignUpForm::*changed)(const QString&));
     QWidget* buttonRow(Router& router);
-    void follow(const SignUpState& state);
-    void followCheckedFields(const SignUpState& state);
-    void followLocalFields(const SignUpState& state);
-
-    void emailChanged(const QString& text) { _bloc->add(sign_up_event::EmailChanged{text}); }
-    void displayNameChanged(const QString& text) { _bloc->add(sign_up_event::DisplayNameChanged{text}); }
-    void firstNameChanged(const QString& text) { _bloc->add(sign_up_event::FirstNameChanged{text}); }
-    void lastNameChanged(const QString& text) { _bloc->add(sign_up_event::LastNameChanged{text}); }
-    void passwordChanged(const QString& text) { _bloc->add(sign_up_event::PasswordChanged{text}); }
-    void confirmedPasswordChanged(const QString& text) { _bloc->add(sign_up_event::ConfirmedPasswordChanged{text}); }
 
     std::shared_ptr<SignUpBloc> _bloc;
-    TextField* _email;
-    TextField* _displayName;
-    TextField* _firstName;
-    TextField* _lastName;
-    TextField* _password;
-    TextField* _passwordConfirm;
-    BusyButton* _signUpButton = nullptr;
-    SignUpState _shown;
+    std::unique_ptr<DeclaredForm<SignUpBloc>> _form;
 };
 
 } // namespace corvane
