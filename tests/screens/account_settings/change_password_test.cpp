@@ -1,3 +1,4 @@
+#include "support/form_fixture.h"
 #include "support/domain_fixture.h"
 #include "platform/log_capture.h"
 #include "platform/widgets/snack_bar.h"
@@ -49,10 +50,7 @@ public:
         typeInto(field(ChangePasswordDialog::confirmPasswordInputKey), confirmation);
     }
     SubmissionStatus status() const { return dialog->bloc()->state().status; }
-    QString message() {
-        auto& snackBar = SnackBar::of(&window);
-        return snackBar.isVisible() ? snackBar.text() : QString();
-    }
+    QString message() { return snackBarText(&window); }
     bool settles() {
         drain();
         return waitUntil([&] { return !dialog || status() == SubmissionStatus::failure; });

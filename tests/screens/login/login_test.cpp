@@ -1,3 +1,4 @@
+#include "support/form_fixture.h"
 #include "support/domain_fixture.h"
 #include "platform/log_capture.h"
 #include "platform/widgets/router.h"
@@ -30,7 +31,7 @@ public:
     QLineEdit* password() const { return page.findChild<QLineEdit*>(LoginForm::passwordInputKey); }
     QPushButton* loginButton() const { return page.findChild<QPushButton*>(LoginForm::loginButtonKey); }
     QString errorOf(const QString& key) const { return page.findChild<QLabel*>(TextField::errorKeyOf(key))->text(); }
-    QString snackBar() const { return page.scaffold().snackBar()->isVisible() ? page.scaffold().snackBar()->text() : QString(); }
+    QString snackBar() { return snackBarText(&page); }
     void fillIn(const QString& account, const QString& secret) {
         type(email(), account);
         type(password(), secret);
@@ -42,8 +43,7 @@ public:
     }
     SubmissionStatus status() const { return page.bloc()->state().status; }
     bool settles() {
-        drain();
-        return waitUntil([&] { return status() == SubmissionStatus::failure || status() == SubmissionStatus::success; });
+        return test::settles([&] { return status(); });
     }
 
     std::shared_ptr<AuthenticationBloc> authenticationBloc = std::make_shared<AuthenticationBloc>(authRepository, userRepository);

@@ -1,3 +1,4 @@
+#include "support/form_fixture.h"
 #include "support/domain_fixture.h"
 #include "platform/log_capture.h"
 #include "platform/widgets/router.h"
@@ -44,9 +45,7 @@ public:
         return progress && progress->isVisibleTo(&page);
     }
     QPushButton* signUpButton() const { return page.findChild<QPushButton*>(SignUpForm::signUpButtonKey); }
-    QString snackBar() const {
-        return page.scaffold().snackBar()->isVisible() ? page.scaffold().snackBar()->text() : QString();
-    }
+    QString snackBar() { return snackBarText(&page); }
     const SignUpState& state() const { return page.bloc()->state(); }
     void type(const QString& key, const QString& text) { typeInto(edit(key), text); }
     bool checksEnd() {
@@ -70,8 +69,7 @@ public:
         ASSERT_TRUE(checksEnd());
     }
     bool settles() {
-        drain();
-        return waitUntil([&] { return state().status == SubmissionStatus::failure || state().status == SubmissionStatus::success; });
+        return test::settles([&] { return state().status; });
     }
 
     Router router{{}, QStringLiteral("/sign-up"), nullptr};

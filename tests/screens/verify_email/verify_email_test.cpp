@@ -1,3 +1,4 @@
+#include "support/form_fixture.h"
 #include "support/domain_fixture.h"
 #include "platform/log_capture.h"
 #include "platform/widgets/router.h"
@@ -34,13 +35,10 @@ public:
     }
     QLineEdit* token() const { return page->findChild<QLineEdit*>(VerifyEmailForm::tokenInputKey); }
     QPushButton* verifyButton() const { return page->findChild<QPushButton*>(VerifyEmailForm::verifyButtonKey); }
-    QString snackBar() const {
-        return page->scaffold().snackBar()->isVisible() ? page->scaffold().snackBar()->text() : QString();
-    }
+    QString snackBar() { return snackBarText(page); }
     SubmissionStatus status() const { return page->bloc()->state().status; }
     bool settles() {
-        drain();
-        return waitUntil([&] { return status() == SubmissionStatus::failure || status() == SubmissionStatus::success; });
+        return test::settles([&] { return status(); });
     }
 
     std::unique_ptr<Router> router;
