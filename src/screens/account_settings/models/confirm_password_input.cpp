@@ -1,25 +1,35 @@
 #include "screens/account_settings/models/confirm_password_input.h"
 
-#include <QCoreApplication>
+#include "platform/overloaded.h"
 
 namespace corvane {
+namespace {
+
+auto withPasswordRules(RuleSpec<ConfirmPasswordError> first) {
+    std::array<RuleSpec<ConfirmPasswordError>, 1 + std::size(PasswordInput::rules)> rules{};
+    rules[0] = first;
+    for (std::size_t i = 0; i < std::size(PasswordInput::rules); ++i)
+        rules[i + 1] = {PasswordInput::rules[i].error, PasswordInput::rules[i].text};
+    return rules;
+}
+
+} // namespace
+
+const std::array<RuleSpec<ConfirmPasswordError>, 1 + std::size(PasswordInput::rules)> ConfirmPasswordInput::rules =
+    withPasswordRules({ConfirmPasswordInputError::notEqual,
+                       QT_TRANSLATE_NOOP("Validation", "Confirm Password does not match with the new password")});
 
 QString text(ConfirmPasswordInputError) { return QStringLiteral("notEqual"); }
 
 std::optional<QString> message(const ConfirmPasswordError& error, const QString&) {
-    if (std::holds_alternative<ConfirmPasswordInputError>(error))
-        return QCoreApplication::translate(validationContext,
-                                           QT_TRANSLATE_NOOP("Validation", "Confirm Password does not match with the new password"));
-    return message(std::get<PasswordInputError>(error),
-                   QCoreApplication::translate(validationContext, QT_TRANSLATE_NOOP("Validation", "Confirm Password")));
+    return shownRuleText(ConfirmPasswordInput::rules, error,
+                         QCoreApplication::translate(validationContext, QT_TRANSLATE_NOOP("Validation", "Confirm Password")));
 }
 
-std::optional<ConfirmPasswordError> ConfirmPasswordInput::validator(const QString& value) const {
-    if (value != _password)
-        return ConfirmPasswordInputError::notEqual;
-    if (const auto weakness = passwordRules(value))
-        return *weakness;
-    return std::nullopt;
+bool ConfirmPasswordInput::breaks(const ConfirmPasswordError& rule, const QString& value) const {
+    return std::visit(Overloaded{[&](ConfirmPasswordInputError) { return value != _password; },
+                                 [&](PasswordInputError passwordRule) { return breaksPasswordRule(passwordRule, value); }},
+                      rule);
 }
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 
 #include "screens/common/models/password_input.h"
 
+#include <array>
 #include <variant>
 
 namespace corvane {
@@ -17,6 +18,8 @@ std::optional<QString> message(const ConfirmPasswordError& error, const QString&
 // The change-password confirmation: equal to the new password first, then the password rules.
 class ConfirmPasswordInput : public ValidatedInput<ConfirmPasswordInput, ConfirmPasswordError> {
 public:
+    static const std::array<RuleSpec<ConfirmPasswordError>, 1 + std::size(PasswordInput::rules)> rules;
+
     ConfirmPasswordInput() = default;
     explicit ConfirmPasswordInput(QString password) : _password(std::move(password)) {}
     static ConfirmPasswordInput dirty(QString value, QString password) {
@@ -25,7 +28,7 @@ public:
         return input;
     }
     const QString& password() const { return _password; }
-    std::optional<ConfirmPasswordError> validator(const QString& value) const;
+    bool breaks(const ConfirmPasswordError& rule, const QString& value) const;
 
 private:
     QString _password;

@@ -11,9 +11,14 @@ QString message(NameInputError error, const QString& fieldName);
 class NameInput : public ValidatedInput<NameInput, NameInputError> {
 public:
     static constexpr qsizetype maxLength = 50;
+    static constexpr RuleSpec<NameInputError> rules[] = {
+        {NameInputError::empty, QT_TRANSLATE_NOOP("Validation", "%1 cannot be empty")},
+        {NameInputError::tooLong, QT_TRANSLATE_NOOP("Validation", "%1 is too long")},
+    };
 
-    std::optional<NameInputError> validator(const QString& value) const;
-
+    bool breaks(NameInputError rule, const QString& value) const {
+        return rule == NameInputError::empty ? value.isEmpty() : value.size() > maxLength;
+    }
 };
 
 } // namespace corvane

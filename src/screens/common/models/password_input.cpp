@@ -1,7 +1,5 @@
 #include "screens/common/models/password_input.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 
 namespace corvane {
@@ -20,29 +18,25 @@ QString text(PasswordInputError error) {
 }
 
 std::optional<QString> message(PasswordInputError error, const QString& fieldName) {
-    static const char* const rules[] = {QT_TRANSLATE_NOOP("Validation", "%1 cannot be empty"),
-                                        QT_TRANSLATE_NOOP("Validation", "%1 must be at least 8 characters"),
-                                        QT_TRANSLATE_NOOP("Validation", "%1 must be at most 128 characters"),
-                                        QT_TRANSLATE_NOOP("Validation", "%1 must contain at least one lowercase letter"),
-                                        QT_TRANSLATE_NOOP("Validation", "%1 must contain at least one uppercase letter"),
-                                        QT_TRANSLATE_NOOP("Validation", "%1 must contain at least one digit")};
-    return QCoreApplication::translate(validationContext, rules[static_cast<int>(error)]).arg(fieldName);
+    return shownRuleText(PasswordInput::rules, error, fieldName);
 }
 
-std::optional<PasswordInputError> passwordRules(const QString& value) {
-    if (value.isEmpty())
-        return PasswordInputError::empty;
-    if (value.size() < 8)
-        return PasswordInputError::tooShort;
-    if (value.size() > 128)
-        return PasswordInputError::tooLong;
-    if (!containsAny(value, u'a', u'z'))
-        return PasswordInputError::noLowercase;
-    if (!containsAny(value, u'A', u'Z'))
-        return PasswordInputError::noUppercase;
-    if (!containsAny(value, u'0', u'9'))
-        return PasswordInputError::noDigit;
-    return std::nullopt;
+bool breaksPasswordRule(PasswordInputError rule, const QString& value) {
+    switch (rule) {
+    case PasswordInputError::empty:
+        return value.isEmpty();
+    case PasswordInputError::tooShort:
+        return value.size() < 8;
+    case PasswordInputError::tooLong:
+        return value.size() > 128;
+    case PasswordInputError::noLowercase:
+        return !containsAny(value, u'a', u'z');
+    case PasswordInputError::noUppercase:
+        return !containsAny(value, u'A', u'Z');
+    case PasswordInputError::noDigit:
+        return !containsAny(value, u'0', u'9');
+    }
+    return false;
 }
 
 } // namespace corvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/common/models/rule_spec.h"
+
 #include <QString>
 #include <optional>
 
@@ -16,8 +18,8 @@ inline constexpr const char* validationContext = "Validation";
 QString shownValidationText(const QString& english);
 
 // The validated value of one form field. A pure input was made before the user typed; only a
-// dirty one shows its error. Model supplies validator(value) and a default constructor that makes
-// the pure, empty input.
+// dirty one shows its error. Model supplies its rules in the order they are checked, breaks(error,
+// value) for each, and a default constructor that makes the pure, empty input.
 template <typename Model, typename Error>
 class ValidatedInput {
 public:
@@ -36,7 +38,10 @@ public:
 
     const QString& value() const { return _value; }
     bool isPure() const { return _isPure; }
-    std::optional<Error> error() const { return static_cast<const Model&>(*this).validator(_value); }
+    std::optional<Error> error() const {
+        const Model& model = static_cast<const Model&>(*this);
+        return firstBroken(Model::rules, [&](const Error& rule) { return model.breaks(rule, _value); });
+    }
     bool isValid() const { return !error().has_value(); }
     bool isNotValid() const { return !isValid(); }
     std::optional<Error> displayError() const { return _isPure ? std::nullopt : error(); }

@@ -2,6 +2,6 @@
 
 namespace corvane {
 
-QString text(LoginEmailValidationError) { return QStringLiteral(QT_TRANSLATE_NOOP("Validation", "Email can't be empty")); }
+QString text(LoginEmailValidationError error) { return QLatin1String(ruleText(LoginEmail::rules, error)); }
 
 } // namespace corvane

@@ -10,10 +10,11 @@ QString text(LoginEmailValidationError error);
 // An email address or a user name: only emptiness is refused.
 class LoginEmail : public ValidatedInput<LoginEmail, LoginEmailValidationError> {
 public:
-    std::optional<LoginEmailValidationError> validator(const QString& value) const {
-        return value.isEmpty() ? std::optional(LoginEmailValidationError::empty) : std::nullopt;
-    }
+    static constexpr RuleSpec<LoginEmailValidationError> rules[] = {
+        {LoginEmailValidationError::empty, QT_TRANSLATE_NOOP("Validation", "Email can't be empty")},
+    };
 
+    bool breaks(LoginEmailValidationError, const QString& value) const { return value.isEmpty(); }
 };
 
 } // namespace corvane

@@ -10,6 +10,11 @@ QString text(PasswordConfirmValidationError error);
 // The sign-up confirmation: not empty, and equal to the password; no strength rules.
 class PasswordConfirmInput : public ValidatedInput<PasswordConfirmInput, PasswordConfirmValidationError> {
 public:
+    static constexpr RuleSpec<PasswordConfirmValidationError> rules[] = {
+        {PasswordConfirmValidationError::empty, QT_TRANSLATE_NOOP("Validation", "Password confirm can't be empty")},
+        {PasswordConfirmValidationError::mismatch, QT_TRANSLATE_NOOP("Validation", "Passwords don't match")},
+    };
+
     PasswordConfirmInput() = default;
     explicit PasswordConfirmInput(QString password) : _password(std::move(password)) {}
     static PasswordConfirmInput dirty(QString value, QString password) {
@@ -18,7 +23,9 @@ public:
         return input;
     }
     const QString& password() const { return _password; }
-    std::optional<PasswordConfirmValidationError> validator(const QString& value) const;
+    bool breaks(PasswordConfirmValidationError rule, const QString& value) const {
+        return rule == PasswordConfirmValidationError::empty ? value.isEmpty() : value != _password;
+    }
 
 private:
     QString _password;

@@ -2,12 +2,16 @@
 
 namespace corvane {
 
-std::optional<SignUpDisplayNameInputError> SignUpDisplayNameInput::validator(const QString& value) const {
-    if (value.isEmpty())
-        return SignUpDisplayNameInputError::empty;
-    if (value.size() > 50)
-        return SignUpDisplayNameInputError::tooLong;
-    return std::nullopt;
+bool SignUpDisplayNameInput::breaks(SignUpDisplayNameInputError rule, const QString& value) const {
+    switch (rule) {
+    case SignUpDisplayNameInputError::empty:
+        return value.isEmpty();
+    case SignUpDisplayNameInputError::tooLong:
+        return value.size() > 50;
+    case SignUpDisplayNameInputError::inUse:
+        return false;
+    }
+    return false;
 }
 
 } // namespace corvane

@@ -7,7 +7,14 @@ namespace corvane {
 
 class SignUpDisplayNameInput : public ValidatedInput<SignUpDisplayNameInput, SignUpDisplayNameInputError> {
 public:
-    std::optional<SignUpDisplayNameInputError> validator(const QString& value) const;
+    // Whether a name is in use, only the service can tell; it is checked after the others.
+    static constexpr RuleSpec<SignUpDisplayNameInputError> rules[] = {
+        {SignUpDisplayNameInputError::empty, QT_TRANSLATE_NOOP("Validation", "Display Name cannot be empty")},
+        {SignUpDisplayNameInputError::tooLong, QT_TRANSLATE_NOOP("Validation", "Display Name is too long")},
+        {SignUpDisplayNameInputError::inUse, QT_TRANSLATE_NOOP("Validation", "Display Name is already in use")},
+    };
+
+    bool breaks(SignUpDisplayNameInputError rule, const QString& value) const;
 };
 
 } // namespace corvane

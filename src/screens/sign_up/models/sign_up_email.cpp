@@ -4,13 +4,17 @@
 
 namespace corvane {
 
-std::optional<SignUpEmailValidationError> SignUpEmail::validator(const QString& value) const {
+bool SignUpEmail::breaks(SignUpEmailValidationError rule, const QString& value) const {
     static const QRegularExpression addressStart(QStringLiteral("^[^@]+@[^@]+\\.[^@]+"));
-    if (value.isEmpty())
-        return SignUpEmailValidationError::empty;
-    if (!addressStart.match(value).hasMatch())
-        return SignUpEmailValidationError::invalid;
-    return std::nullopt;
+    switch (rule) {
+    case SignUpEmailValidationError::empty:
+        return value.isEmpty();
+    case SignUpEmailValidationError::invalid:
+        return !addressStart.match(value).hasMatch();
+    case SignUpEmailValidationError::inUse:
+        return false;
+    }
+    return false;
 }
 
 } // namespace corvane

@@ -2,6 +2,6 @@
 
 namespace corvane {
 
-QString text(VerifyTokenInputError) { return QStringLiteral(QT_TRANSLATE_NOOP("Validation", "Verification Token cannot be empty")); }
+QString text(VerifyTokenInputError error) { return QLatin1String(ruleText(VerifyTokenInput::rules, error)); }
 
 } // namespace corvane

@@ -9,10 +9,11 @@ QString text(VerifyTokenInputError error);
 
 class VerifyTokenInput : public ValidatedInput<VerifyTokenInput, VerifyTokenInputError> {
 public:
-    std::optional<VerifyTokenInputError> validator(const QString& value) const {
-        return value.isEmpty() ? std::optional(VerifyTokenInputError::empty) : std::nullopt;
-    }
+    static constexpr RuleSpec<VerifyTokenInputError> rules[] = {
+        {VerifyTokenInputError::empty, QT_TRANSLATE_NOOP("Validation", "Verification Token cannot be empty")},
+    };
 
+    bool breaks(VerifyTokenInputError, const QString& value) const { return value.isEmpty(); }
 };
 
 } // namespace corvane
