@@ -39,8 +39,9 @@ TEST(PasswordRules, FirstBrokenRuleInOrder) {
 }
 
 TEST(PasswordRules, MessagesNameTheField) {
-    EXPECT_EQ(message(PasswordInputError::tooShort, QStringLiteral("Password")), QStringLiteral("Password must be at least 8 characters"));
-    EXPECT_EQ(message(PasswordInputError::noDigit, QStringLiteral("New Password")),
+    EXPECT_EQ(shownRuleText(PasswordInput::rules, PasswordInputError::tooShort, QStringLiteral("Password")),
+              QStringLiteral("Password must be at least 8 characters"));
+    EXPECT_EQ(shownRuleText(PasswordInput::rules, PasswordInputError::noDigit, QStringLiteral("New Password")),
               QStringLiteral("New Password must contain at least one digit"));
     EXPECT_EQ(text(PasswordInputError::noUppercase), QStringLiteral("noUppercase"));
 }
@@ -54,7 +55,8 @@ TEST(ConfirmPassword, EqualityFirstThenThePasswordRules) {
     };
     for (const auto& [value, password, expected] : cases) {
         const auto error = ConfirmPasswordInput::dirty(value, password).error();
-        EXPECT_EQ(error ? message(*error, QStringLiteral("ignored")) : std::nullopt, expected) << value.toStdString();
+        EXPECT_EQ(shownRuleError(ConfirmPasswordInput::rules, error, QStringLiteral("Confirm Password")), expected)
+            << value.toStdString();
     }
 }
 
@@ -63,8 +65,8 @@ TEST(SignUpConfirmation, EmptinessBeforeEqualityAndNoStrengthRules) {
     EXPECT_EQ(PasswordConfirmInput::dirty(QString(), QString()).error(), E::empty);
     EXPECT_EQ(PasswordConfirmInput::dirty(QStringLiteral("a"), QStringLiteral("b")).error(), E::mismatch);
     EXPECT_EQ(PasswordConfirmInput::dirty(QStringLiteral("a"), QStringLiteral("a")).error(), std::nullopt);
-    EXPECT_EQ(text(E::empty), QStringLiteral("Password confirm can't be empty"));
-    EXPECT_EQ(text(E::mismatch), QStringLiteral("Passwords don't match"));
+    EXPECT_EQ(shownRuleText(PasswordConfirmInput::rules, E::empty, QString()), QStringLiteral("Password confirm can't be empty"));
+    EXPECT_EQ(shownRuleText(PasswordConfirmInput::rules, E::mismatch, QString()), QStringLiteral("Passwords don't match"));
     EXPECT_EQ(PasswordConfirmInput::dirty(QStringLiteral("x"), QStringLiteral("p1")),
               PasswordConfirmInput::dirty(QStringLiteral("x"), QStringLiteral("p2")));
     EXPECT_NE(PasswordConfirmInput::dirty(QString(), QString()), PasswordConfirmInput());
@@ -81,8 +83,8 @@ TEST(NameRules, LengthInUtf16UnitsAndBlanksCount) {
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(NameInput::dirty(value).error(), expected) << value.toStdString();
-    EXPECT_EQ(message(NameInputError::empty, QStringLiteral("First Name")), QStringLiteral("First Name cannot be empty"));
-    EXPECT_EQ(message(NameInputError::tooLong, QStringLiteral("Last Name")), QStringLiteral("Last Name is too long"));
+    EXPECT_EQ(shownRuleText(NameInput::rules, NameInputError::empty, QStringLiteral("First Name")), QStringLiteral("First Name cannot be empty"));
+    EXPECT_EQ(shownRuleText(NameInput::rules, NameInputError::tooLong, QStringLiteral("Last Name")), QStringLiteral("Last Name is too long"));
 }
 
 TEST(EmailRules, SignUpEmailNeedsAnAddressAtTheStart) {
@@ -99,15 +101,17 @@ TEST(EmailRules, SignUpEmailNeedsAnAddressAtTheStart) {
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(SignUpEmail::dirty(value).error(), expected) << value.toStdString();
-    EXPECT_EQ(text(SignUpInputError{E::inUse}), QStringLiteral("Email is already in use"));
-    EXPECT_EQ(text(SignUpInputError{SignUpDisplayNameInputError::tooLong}), QStringLiteral("Display Name is too long"));
+    EXPECT_EQ(shownRuleText(SignUpEmail::rules, E::inUse, QString()), QStringLiteral("Email is already in use"));
+    EXPECT_EQ(shownRuleText(SignUpDisplayNameInput::rules, SignUpDisplayNameInputError::tooLong, QString()),
+              QStringLiteral("Display Name is too long"));
 }
 
 TEST(SimpleRules, OnlyEmptinessOrLength) {
     EXPECT_EQ(LoginEmail::dirty(QString()).error(), LoginEmailValidationError::empty);
     EXPECT_EQ(LoginEmail::dirty(QStringLiteral("drvet")).error(), std::nullopt);
     EXPECT_EQ(VerifyTokenInput::dirty(QString()).error(), VerifyTokenInputError::empty);
-    EXPECT_EQ(text(VerifyTokenInputError::empty), QStringLiteral("Verification Token cannot be empty"));
+    EXPECT_EQ(shownRuleText(VerifyTokenInput::rules, VerifyTokenInputError::empty, QString()),
+              QStringLiteral("Verification Token cannot be empty"));
     EXPECT_EQ(SignUpDisplayNameInput::dirty(repeat("n", 51)).error(), SignUpDisplayNameInputError::tooLong);
     EXPECT_EQ(SignUpDisplayNameInput::dirty(QString()).error(), SignUpDisplayNameInputError::empty);
 }

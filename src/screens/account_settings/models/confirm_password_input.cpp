@@ -21,11 +21,6 @@ const std::array<RuleSpec<ConfirmPasswordError>, 1 + std::size(PasswordInput::ru
 
 QString text(ConfirmPasswordInputError) { return QStringLiteral("notEqual"); }
 
-std::optional<QString> message(const ConfirmPasswordError& error, const QString&) {
-    return shownRuleText(ConfirmPasswordInput::rules, error,
-                         QCoreApplication::translate(validationContext, QT_TRANSLATE_NOOP("Validation", "Confirm Password")));
-}
-
 bool ConfirmPasswordInput::breaks(const ConfirmPasswordError& rule, const QString& value) const {
     return std::visit(Overloaded{[&](ConfirmPasswordInputError) { return value != _password; },
                                  [&](PasswordInputError passwordRule) { return breaksPasswordRule(passwordRule, value); }},

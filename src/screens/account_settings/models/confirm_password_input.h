@@ -12,8 +12,8 @@ enum class ConfirmPasswordInputError { notEqual };
 using ConfirmPasswordError = std::variant<PasswordInputError, ConfirmPasswordInputError>;
 
 QString text(ConfirmPasswordInputError error);
-// Always speaks of "Confirm Password", whatever field name it is given.
-std::optional<QString> message(const ConfirmPasswordError& error, const QString& fieldName = QString());
+// What its rules call the field, in the Validation context, whatever the form's label.
+inline constexpr const char* confirmPasswordName = QT_TRANSLATE_NOOP("Validation", "Confirm Password");
 
 // The change-password confirmation: equal to the new password first, then the password rules.
 class ConfirmPasswordInput : public ValidatedInput<ConfirmPasswordInput, ConfirmPasswordError> {

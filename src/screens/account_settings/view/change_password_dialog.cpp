@@ -16,11 +16,7 @@ namespace {
 using namespace change_password_dialog_event;
 using Form = FormSpec<ChangePasswordDialogState, ChangePasswordDialogEvent>;
 
-template <typename Input>
-std::optional<QString> shownError(const Input& input, const char* label) {
-    const auto error = input.displayError();
-    return error ? message(*error, QCoreApplication::translate("corvane::ChangePasswordDialog", label)) : std::nullopt;
-}
+QString named(const char* label) { return QCoreApplication::translate("corvane::ChangePasswordDialog", label); }
 
 const char* const currentLabel = QT_TRANSLATE_NOOP("corvane::ChangePasswordDialog", "Current Password");
 const char* const newLabel = QT_TRANSLATE_NOOP("corvane::ChangePasswordDialog", "New Password");
@@ -32,13 +28,21 @@ const Form& changePasswordForm() {
         {
             {ChangePasswordDialog::currentPasswordInputKey, currentLabel, true,
              [](QString value) -> ChangePasswordDialogEvent { return CurrentPasswordChanged{std::move(value)}; },
-             [](const ChangePasswordDialogState& state) { return shownError(state.currentPassword, currentLabel); }},
+             [](const ChangePasswordDialogState& state) {
+                 return shownRuleError(PasswordInput::rules, state.currentPassword.displayError(), named(currentLabel));
+             }},
             {ChangePasswordDialog::newPasswordInputKey, newLabel, true,
              [](QString value) -> ChangePasswordDialogEvent { return NewPasswordChanged{std::move(value)}; },
-             [](const ChangePasswordDialogState& state) { return shownError(state.newPassword, newLabel); }},
+             [](const ChangePasswordDialogState& state) {
+                 return shownRuleError(PasswordInput::rules, state.newPassword.displayError(), named(newLabel));
+             }},
             {ChangePasswordDialog::confirmPasswordInputKey, confirmLabel, true,
              [](QString value) -> ChangePasswordDialogEvent { return ConfirmPasswordChanged{std::move(value)}; },
-             [](const ChangePasswordDialogState& state) { return shownError(state.confirmPassword, confirmLabel); }},
+             // Its rules speak of the confirmation in their own words, whatever the label says.
+             [](const ChangePasswordDialogState& state) {
+                 return shownRuleError(ConfirmPasswordInput::rules, state.confirmPassword.displayError(),
+                                       QCoreApplication::translate(validationContext, confirmPasswordName));
+             }},
         },
         ChangePasswordDialog::confirmPasswordInputKey,
         {QT_TRANSLATE_NOOP("corvane::ChangePasswordDialog", "Save"), ChangePasswordDialog::saveButtonKey,

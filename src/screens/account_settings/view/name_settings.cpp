@@ -40,8 +40,7 @@ void showInput(TextField* field, const NameInput& input, const QString& label, b
     if (!userIsTyping && field->edit()->text() != input.value())
         field->edit()->setText(input.value());
     field->setReadOnly(!editable);
-    const auto error = input.error();
-    field->setError(error ? std::optional(message(*error, label)) : std::nullopt);
+    field->setError(shownRuleError(NameInput::rules, input.error(), label));
 }
 
 } // namespace

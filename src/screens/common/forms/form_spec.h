@@ -16,7 +16,10 @@ struct FieldSpec {
     bool secret;
     // The event that carries a new value of the field.
     Event (*changed)(QString value);
-    // The rule the value breaks, in the user's words, while the state shows one.
+    // The rule the value breaks, in the user's words, while the state shows one. A row names its
+    // model's rule list (`PasswordInput::rules`) rather than repeating it: the model checks its
+    // rules in that list's order and the list holds what each says, so a table cannot drift from
+    // what runs, and the name settings card, which is no declared form, reads the same list.
     std::optional<QString> (*shownError)(const State& state);
     // For a field whose value a service checks: whether a check runs, shown at the field's end.
     bool (*checking)(const State& state) = nullptr;

@@ -6,7 +6,6 @@ namespace corvane {
 
 enum class NameInputError { empty, tooLong };
 QString text(NameInputError error);
-QString message(NameInputError error, const QString& fieldName);
 
 class NameInput : public ValidatedInput<NameInput, NameInputError> {
 public:

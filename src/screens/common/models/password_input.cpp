@@ -17,10 +17,6 @@ QString text(PasswordInputError error) {
     return QLatin1String(names[static_cast<int>(error)]);
 }
 
-std::optional<QString> message(PasswordInputError error, const QString& fieldName) {
-    return shownRuleText(PasswordInput::rules, error, fieldName);
-}
-
 bool breaksPasswordRule(PasswordInputError rule, const QString& value) {
     switch (rule) {
     case PasswordInputError::empty:

@@ -6,8 +6,6 @@ namespace corvane {
 
 enum class PasswordInputError { empty, tooShort, tooLong, noLowercase, noUppercase, noDigit };
 QString text(PasswordInputError error);
-// The field name and the rule it breaks.
-std::optional<QString> message(PasswordInputError error, const QString& fieldName);
 
 // 8 to 128 UTF-16 units with an ASCII lower-case letter, upper-case letter and digit.
 bool breaksPasswordRule(PasswordInputError rule, const QString& value);

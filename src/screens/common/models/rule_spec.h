@@ -8,6 +8,9 @@
 
 namespace corvane {
 
+// The catalogue context of field error texts, marked with QT_TRANSLATE_NOOP("Validation", ...).
+inline constexpr const char* validationContext = "Validation";
+
 // One rule of a field: the error its model reports when the value breaks it, and what it says.
 // The text is English, marked QT_TRANSLATE_NOOP("Validation", ...) unless its list says otherwise;
 // where it holds %1, that is the field's name.
@@ -37,21 +40,16 @@ const char* ruleText(const Rules& rules, const Error& error) {
 
 // What the rule that error names says, as the user reads it.
 template <typename Rules, typename Error>
-QString shownRuleText(const Rules& rules, const Error& error, const QString& fieldName, const char* context = "Validation") {
+QString shownRuleText(const Rules& rules, const Error& error, const QString& fieldName, const char* context = validationContext) {
     const QString shown = QCoreApplication::translate(context, ruleText(rules, error));
     return shown.contains(QLatin1String("%1")) ? shown.arg(fieldName) : shown;
 }
 
-// Whether two lists name the same rules in the same order, whatever they say.
-template <typename Left, typename Right>
-constexpr bool sameRules(const Left& left, const Right& right) {
-    if (std::size(left) != std::size(right))
-        return false;
-    auto r = std::begin(right);
-    for (const auto& rule : left)
-        if (!(rule.error == (r++)->error))
-            return false;
-    return true;
+// What the rule the state finds broken says, if it finds one.
+template <typename Rules, typename Error>
+std::optional<QString> shownRuleError(const Rules& rules, const std::optional<Error>& error, const QString& fieldName,
+                                      const char* context = validationContext) {
+    return error ? std::optional(shownRuleText(rules, *error, fieldName, context)) : std::nullopt;
 }
 
 } // namespace corvane

@@ -1,7 +1,5 @@
 #include "screens/common/models/validated_input.h"
 
-#include <QCoreApplication>
-
 namespace corvane {
 
 QString toString(SubmissionStatus status) {
@@ -10,9 +8,5 @@ QString toString(SubmissionStatus status) {
 }
 
 QString flagText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
-QString shownValidationText(const QString& english) {
-    return QCoreApplication::translate(validationContext, english.toUtf8().constData());
-}
 
 } // namespace corvane

@@ -12,10 +12,6 @@ QString toString(SubmissionStatus status);
 // A flag as state texts write it: "true" or "false".
 QString flagText(bool value);
 
-// The catalogue context of field error texts, marked with QT_TRANSLATE_NOOP("Validation", ...).
-inline constexpr const char* validationContext = "Validation";
-// A field error text as the user reads it: the models keep the English, which state texts may log.
-QString shownValidationText(const QString& english);
 
 // The validated value of one form field. A pure input was made before the user typed; only a
 // dirty one shows its error. Model supplies its rules in the order they are checked, breaks(error,

@@ -5,13 +5,13 @@
 namespace corvane {
 
 enum class LoginEmailValidationError { empty };
-QString text(LoginEmailValidationError error);
 
 // An email address or a user name: only emptiness is refused.
 class LoginEmail : public ValidatedInput<LoginEmail, LoginEmailValidationError> {
 public:
+    // The login form's own words, so in its translation context.
     static constexpr RuleSpec<LoginEmailValidationError> rules[] = {
-        {LoginEmailValidationError::empty, QT_TRANSLATE_NOOP("Validation", "Email can't be empty")},
+        {LoginEmailValidationError::empty, QT_TRANSLATE_NOOP("corvane::LoginForm", "invalid email")},
     };
 
     bool breaks(LoginEmailValidationError, const QString& value) const { return value.isEmpty(); }

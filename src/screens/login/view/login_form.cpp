@@ -20,13 +20,12 @@ const Form& loginForm() {
             {LoginForm::emailInputKey, QT_TRANSLATE_NOOP("corvane::LoginForm", "Email"), false,
              [](QString value) -> LoginEvent { return EmailChanged{std::move(value)}; },
              [](const LoginState& state) {
-                 return state.email.displayError() ? std::optional(LoginForm::tr("invalid email")) : std::nullopt;
+                 return shownRuleError(LoginEmail::rules, state.email.displayError(), QString(), "corvane::LoginForm");
              }},
             {LoginForm::passwordInputKey, QT_TRANSLATE_NOOP("corvane::LoginForm", "password"), true,
              [](QString value) -> LoginEvent { return PasswordChanged{std::move(value)}; },
              [](const LoginState& state) {
-                 const auto error = state.password.displayError();
-                 return error ? message(*error, LoginForm::tr("Password")) : std::nullopt;
+                 return shownRuleError(PasswordInput::rules, state.password.displayError(), LoginForm::tr("Password"));
              }},
         },
         LoginForm::passwordInputKey,

@@ -5,7 +5,6 @@
 namespace corvane {
 
 enum class PasswordConfirmValidationError { empty, mismatch };
-QString text(PasswordConfirmValidationError error);
 
 // The sign-up confirmation: not empty, and equal to the password; no strength rules.
 class PasswordConfirmInput : public ValidatedInput<PasswordConfirmInput, PasswordConfirmValidationError> {

@@ -14,16 +14,13 @@ namespace {
 using namespace sign_up_event;
 using Form = FormSpec<SignUpState, SignUpEvent>;
 
-template <typename Error>
-std::optional<QString> checkedFieldError(const std::optional<Error>& error, bool checkFailed, const QString& fieldName) {
+// A check that could not be made outranks the error kept from before it.
+template <typename Rules, typename Error>
+std::optional<QString> checkedFieldError(const Rules& rules, const std::optional<Error>& error, bool checkFailed,
+                                         const QString& fieldName) {
     if (checkFailed)
         return SignUpForm::tr("%1 availability could not be checked").arg(fieldName);
-    return error ? std::optional(shownValidationText(text(*error))) : std::nullopt;
-}
-
-std::optional<QString> nameError(const NameInput& input, const QString& fieldName) {
-    const auto error = input.displayError();
-    return error ? std::optional(message(*error, fieldName)) : std::nullopt;
+    return shownRuleError(rules, error, fieldName);
 }
 
 const Form& signUpForm() {
@@ -32,33 +29,38 @@ const Form& signUpForm() {
         {
             {SignUpForm::emailInputKey, QT_TRANSLATE_NOOP("corvane::SignUpForm", "Email"), false,
              [](QString value) -> SignUpEvent { return EmailChanged{std::move(value)}; },
-             [](const SignUpState& state) { return checkedFieldError(state.emailError, state.isEmailCheckFailed, SignUpForm::tr("Email")); },
+             [](const SignUpState& state) {
+                 return checkedFieldError(SignUpEmail::rules, state.emailError, state.isEmailCheckFailed, SignUpForm::tr("Email"));
+             },
              [](const SignUpState& state) { return state.isEmailChecking; }},
             {SignUpForm::displayNameInputKey, QT_TRANSLATE_NOOP("corvane::SignUpForm", "Display Name"), false,
              [](QString value) -> SignUpEvent { return DisplayNameChanged{std::move(value)}; },
              [](const SignUpState& state) {
-                 return checkedFieldError(state.displayNameError, state.isDisplayNameCheckFailed, SignUpForm::tr("Display Name"));
+                 return checkedFieldError(SignUpDisplayNameInput::rules, state.displayNameError, state.isDisplayNameCheckFailed,
+                                          SignUpForm::tr("Display Name"));
              },
              [](const SignUpState& state) { return state.isDisplayNameChecking; }},
             {SignUpForm::firstNameInputKey, QT_TRANSLATE_NOOP("corvane::SignUpForm", "First Name"), false,
              [](QString value) -> SignUpEvent { return FirstNameChanged{std::move(value)}; },
-             [](const SignUpState& state) { return nameError(state.formz.firstName, SignUpForm::tr("First Name")); }},
+             [](const SignUpState& state) {
+                 return shownRuleError(NameInput::rules, state.formz.firstName.displayError(), SignUpForm::tr("First Name"));
+             }},
             {SignUpForm::lastNameInputKey, QT_TRANSLATE_NOOP("corvane::SignUpForm", "Last Name"), false,
              [](QString value) -> SignUpEvent { return LastNameChanged{std::move(value)}; },
-             [](const SignUpState& state) { return nameError(state.formz.lastName, SignUpForm::tr("Last Name")); }},
+             [](const SignUpState& state) {
+                 return shownRuleError(NameInput::rules, state.formz.lastName.displayError(), SignUpForm::tr("Last Name"));
+             }},
             {SignUpForm::passwordInputKey, QT_TRANSLATE_NOOP("corvane::SignUpForm", "Password"), true,
              [](QString value) -> SignUpEvent { return PasswordChanged{std::move(value)}; },
              [](const SignUpState& state) {
-                 const auto error = state.formz.password.displayError();
-                 return error ? message(*error, SignUpForm::tr("Password")) : std::nullopt;
+                 return shownRuleError(PasswordInput::rules, state.formz.password.displayError(), SignUpForm::tr("Password"));
              }},
             // Its input is equal while its text and purity are, so a password change alone leaves its
             // error as it was.
             {SignUpForm::passwordConfirmInputKey, QT_TRANSLATE_NOOP("corvane::SignUpForm", "Confirm Password"), true,
              [](QString value) -> SignUpEvent { return ConfirmedPasswordChanged{std::move(value)}; },
              [](const SignUpState& state) {
-                 const auto error = state.formz.confirmedPassword.displayError();
-                 return error ? std::optional(shownValidationText(text(*error))) : std::nullopt;
+                 return shownRuleError(PasswordConfirmInput::rules, state.formz.confirmedPassword.displayError(), QString());
              },
              nullptr,
              [](const SignUpState& before, const SignUpState& after) {

@@ -5,7 +5,6 @@
 namespace corvane {
 
 enum class VerifyTokenInputError { empty };
-QString text(VerifyTokenInputError error);
 
 class VerifyTokenInput : public ValidatedInput<VerifyTokenInput, VerifyTokenInputError> {
 public:

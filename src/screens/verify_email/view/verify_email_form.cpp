@@ -21,8 +21,7 @@ const Form& verifyEmailForm() {
             {VerifyEmailForm::tokenInputKey, QT_TRANSLATE_NOOP("corvane::VerifyEmailForm", "Token"), false,
              [](QString value) -> VerifyEmailEvent { return TokenChanged{std::move(value)}; },
              [](const VerifyEmailState& state) {
-                 const auto error = state.token.displayError();
-                 return error ? std::optional(shownValidationText(text(*error))) : std::nullopt;
+                 return shownRuleError(VerifyTokenInput::rules, state.token.displayError(), QString());
              }},
         },
         VerifyEmailForm::tokenInputKey,
