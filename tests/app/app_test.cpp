@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QAccessible>
 #include <QWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTemporaryDir>
@@ -137,6 +138,34 @@ TEST_F(AppFixture, StoredTokenReturnsToTheDashboardAndSignOutLeadsToLogin) {
     EXPECT_TRUE(reaches(QStringLiteral("/login")));
     EXPECT_EQ(storedAccess(), std::nullopt);
     EXPECT_EQ(storedRefresh(), std::nullopt);
+}
+
+// The settings action on its own page navigates there as from anywhere else: the redirect rule runs
+// and says so, and the page stays, with what is typed in it.
+TEST_F(AppFixture, TheSettingsActionOnItsOwnPageRunsTheRedirectRuleAndKeepsThePage) {
+    storeTokens(vetAccessToken(), refreshTokenFor("s1"));
+    server.on("GET", "/user/profile", CannedResponse::json(200, profile));
+    server.on("GET", "/auth/sessions", CannedResponse::json(200, "[]"));
+    app().show();
+    QApplication::setActiveWindow(&app().window());
+    ASSERT_TRUE(reaches(QStringLiteral("/")));
+    // Until the start-up sign-in has settled, the redirect rule sends a signed-in vet to the dashboard.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::holds_alternative<authentication_state::Authenticated>(app().authenticationBloc()->state());
+    }));
+    QTest::mouseClick(find<QToolButton>(DashboardPage::settingsButtonKey), Qt::LeftButton);
+    ASSERT_TRUE(reaches(QStringLiteral("/account-settings")));
+    drain();
+    const QPointer<QWidget> shown = app().router().currentPage();
+    const ScopedLogCapture capture;
+    QTest::mouseClick(find<QToolButton>(DashboardPage::settingsButtonKey), Qt::LeftButton);
+    drain();
+    const QStringList lines = capture->messagesOf(QStringLiteral("App"));
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("AuthenticationState: AuthenticationState.authenticated(")));
+    EXPECT_EQ(lines[1], QStringLiteral("redirectPath: null"));
+    EXPECT_EQ(app().router().location(), QStringLiteral("/account-settings"));
+    EXPECT_EQ(app().router().currentPage(), shown) << "the page was built anew and dropped what was typed";
 }
 
 // Each shortcut works through the real window, is named in its button's tooltip, and is the key

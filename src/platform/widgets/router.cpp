@@ -33,7 +33,8 @@ Router::~Router() {
 void Router::start() { go(_initialLocation); }
 
 void Router::go(const QString& path) {
-    if (const auto target = _routes.resolve(path, _redirect))
+    // Going where the vet already is runs the redirect rule but keeps the page and what is typed in it.
+    if (const auto target = _routes.resolve(path, _redirect); target && *target != _location)
         show(*target);
 }
 

@@ -37,11 +37,7 @@ SignedInPage::SignedInPage(const QString& title, const QString& objectName, cons
     QToolButton* settings = scaffold().addAction(Icons::icon(glyphs::settings, Icons::Tone::onBrand),
                                                  tr("Account settings"), settingsButtonKey);
     giveShortcut(settings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    // On the settings page itself it stays: going there again would drop what is being edited.
-    connect(settings, &QToolButton::clicked, this, [&router] {
-        if (router.location() != AccountSettingsPageRoute::location)
-            router.go(AccountSettingsPageRoute::location);
-    });
+    connect(settings, &QToolButton::clicked, this, [&router] { router.go(AccountSettingsPageRoute::location); });
     QToolButton* logout = scaffold().addAction(Icons::icon(glyphs::signOut, Icons::Tone::onBrand),
                                                tr("Sign out"), logoutButtonKey);
     giveShortcut(logout, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
