@@ -423,15 +423,13 @@ TEST_F(AccountSettingsFixture, NamesTypedDuringASaveStayToBeSavedNext) {
     QTest::mouseClick(question()->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
     EXPECT_TRUE(page->findChild<QWidget*>(NameSettings::savingIndicatorKey)->isVisible());
-    EXPECT_FALSE(page->findChild<QPushButton*>(NameSettings::cancelButtonKey)->isEnabled());
 
     QLineEdit* last = field(NameSettings::lastNameInputKey);
     typeInto(last, QStringLiteral("n"));
     QTest::keyClick(last, Qt::Key_Return);
-    QTest::keyClick(last, Qt::Key_Escape);
     pump(50ms);
     EXPECT_EQ(question(), nullptr) << "no second save while the first runs";
-    EXPECT_EQ(std::get<EditMode>(bloc().state()).status, SubmissionStatus::inProgress) << "Escape does not cancel a running save";
+    EXPECT_EQ(std::get<EditMode>(bloc().state()).status, SubmissionStatus::inProgress);
 
     server.release();
     User anna = named;
@@ -443,6 +441,38 @@ TEST_F(AccountSettingsFixture, NamesTypedDuringASaveStayToBeSavedNext) {
     EXPECT_EQ(names(), QStringList({"Doc", "Anna", "Leen"}));
     EXPECT_TRUE(saveButton()->isVisible() && saveButton()->isEnabled());
     EXPECT_EQ(puts(), 1);
+}
+
+// Cancel stays enabled while a save runs and leaves edit mode at once; the save's answer still follows,
+// and the card shows what was stored.
+TEST_F(AccountSettingsFixture, ACancelDuringASaveLeavesEditModeAtOnceAndTheAnswerStillFollows) {
+    signIn();
+    open();
+    server.on("PUT", profilePath,
+              CannedResponse::json(200, R"({"id":"u1","email":"vet@x.org","displayName":"Doc","firstName":"Anna","lastName":"Lee"})").held());
+    edit();
+    QLineEdit* first = field(NameSettings::firstNameInputKey);
+    typeInto(first, QStringLiteral("a"));
+    QTest::keyClick(first, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return question() && question()->isVisible(); }));
+    QTest::mouseClick(question()->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    EXPECT_TRUE(page->findChild<QPushButton*>(NameSettings::cancelButtonKey)->isEnabled());
+
+    QTest::keyClick(first, Qt::Key_Escape);
+    drain();
+    ASSERT_TRUE(std::holds_alternative<Initial>(bloc().state())) << "the cancel waited for the save";
+    EXPECT_EQ(userOf(bloc().state()), named);
+
+    const qsizetype profileRequests = server.requestsTo(profilePath).size();
+    server.release();
+    User anna = named;
+    anna.firstName = QStringLiteral("Anna");
+    ASSERT_TRUE(waitUntil([&] { return userOf(bloc().state()) == anna; }));
+    EXPECT_TRUE(std::holds_alternative<Initial>(bloc().state()));
+    EXPECT_EQ(names(), QStringList({"Doc", "Anna", "Lee"}));
+    EXPECT_TRUE(waitUntil([&] { return server.requestsTo(profilePath).size() > profileRequests; }))
+        << "the stored user is fetched after the update";
 }
 
 TEST_F(AccountSettingsFixture, TheDrawerLeadsToTheDashboardAndTheOtherEntryDoesNothing) {

@@ -123,12 +123,12 @@ void NameSettings::build(const ProfileSettingsCardState& state) {
             _editButton->setFocus();
         return;
     }
-    // A running save holds the buttons, so that no second save or cancel overtakes it; typing goes on.
+    // A running save holds Save, so that no second save overtakes it; Cancel leaves edit mode at once,
+    // and the save's answer still follows.
     const bool saving = editing->status == SubmissionStatus::inProgress;
     const bool saveAllowed = enableSaveButton(editing->user, names.displayName, names.firstName, names.lastName, editing->isValid);
     _saveButton->setButtonEnabled(saveAllowed && !saving);
     _saveButton->setBusy(saving);
-    _cancelButton->setEnabled(!saving);
     const SubmissionStatus shownBefore = std::exchange(_shownStatus, editing->status);
     if (editing->status == SubmissionStatus::failure && shownBefore != SubmissionStatus::failure)
         focusAfterFailure({_displayName, _firstName, _lastName}, _saveButton);
@@ -174,7 +174,7 @@ QCoro::Task<> NameSettings::onSaveButtonPressed() {
 void NameSettings::onCancelButtonPressed() { _bloc.shared()->add(CancelNameSettingsEditMode{}); }
 
 void NameSettings::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && _cancelButton->isVisible() && _cancelButton->isEnabled()) {
+    if (event->key() == Qt::Key_Escape && _cancelButton->isVisible()) {
         onCancelButtonPressed();
         return;
     }
