@@ -76,7 +76,8 @@ TEST_F(KeychainFaults, AWriteCreatesTheDefaultCollectionWhereNoneExists) {
         SetUp();
         keychain->hasDefaultCollection = false;
         keychain->promptAnswer = c.answer;
-        const SecureStorage storage(service, shortDeadlines);
+        // Short deadlines only where one is meant to pass: on a loaded machine a reply can take longer.
+        const SecureStorage storage(service, c.answer == Answer::ignore ? shortDeadlines : KeychainDeadlines{});
         EXPECT_EQ(failureOf(storage.write(QStringLiteral("accessToken"), QStringLiteral("a1"))), c.failure);
         EXPECT_TRUE(keychain->calls.contains(QStringLiteral("CreateCollection")));
         if (!c.failure.empty()) {
@@ -94,7 +95,7 @@ TEST_F(KeychainFaults, AWriteCreatesTheDefaultCollectionWhereNoneExists) {
 
 // Where a default collection exists, none is created.
 TEST_F(KeychainFaults, AWriteUsesTheDefaultCollectionThatExists) {
-    const SecureStorage storage(service, shortDeadlines);
+    const SecureStorage storage(service);
     await(storage.write(QStringLiteral("accessToken"), QStringLiteral("a1")));
     EXPECT_FALSE(keychain->calls.contains(QStringLiteral("CreateCollection")));
     ASSERT_EQ(keychain->items.size(), 1u);
@@ -148,7 +149,7 @@ TEST_F(KeychainFaults, EveryWaitOnTheKeychainEndsAtItsDeadline) {
 
 // The service's session must end even when this machine's copy of its tokens cannot be deleted.
 TEST_F(KeychainFaults, SignOutRevokesEvenWhenTheKeyringRefusesToDelete) {
-    const SecureStorage storage(service, shortDeadlines);
+    const SecureStorage storage(service);
     await(storage.write(QStringLiteral("accessToken"), QStringLiteral("stored-access")));
     await(storage.write(QStringLiteral("refreshToken"), QStringLiteral("stored-refresh")));
     keychain->refused = {QStringLiteral("Delete")};
