@@ -5,8 +5,8 @@
 namespace corvane {
 namespace {
 
-auto withPasswordRules(RuleSpec<ConfirmPasswordError> first) {
-    std::array<RuleSpec<ConfirmPasswordError>, 1 + std::size(PasswordInput::rules)> rules{};
+auto withPasswordRules(FieldRule<ConfirmPasswordError> first) {
+    std::array<FieldRule<ConfirmPasswordError>, 1 + std::size(PasswordInput::rules)> rules{};
     rules[0] = first;
     for (std::size_t i = 0; i < std::size(PasswordInput::rules); ++i)
         rules[i + 1] = {PasswordInput::rules[i].error, PasswordInput::rules[i].text};
@@ -15,7 +15,7 @@ auto withPasswordRules(RuleSpec<ConfirmPasswordError> first) {
 
 } // namespace
 
-const std::array<RuleSpec<ConfirmPasswordError>, 1 + std::size(PasswordInput::rules)> ConfirmPasswordInput::rules =
+const std::array<FieldRule<ConfirmPasswordError>, 1 + std::size(PasswordInput::rules)> ConfirmPasswordInput::rules =
     withPasswordRules({ConfirmPasswordInputError::notEqual,
                        QT_TRANSLATE_NOOP("Validation", "Confirm Password does not match with the new password")});
 

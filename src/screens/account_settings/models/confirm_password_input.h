@@ -18,7 +18,7 @@ inline constexpr const char* confirmPasswordName = QT_TRANSLATE_NOOP("Validation
 // The change-password confirmation: equal to the new password first, then the password rules.
 class ConfirmPasswordInput : public ValidatedInput<ConfirmPasswordInput, ConfirmPasswordError> {
 public:
-    static const std::array<RuleSpec<ConfirmPasswordError>, 1 + std::size(PasswordInput::rules)> rules;
+    static const std::array<FieldRule<ConfirmPasswordError>, 1 + std::size(PasswordInput::rules)> rules;
 
     ConfirmPasswordInput() = default;
     explicit ConfirmPasswordInput(QString password) : _password(std::move(password)) {}

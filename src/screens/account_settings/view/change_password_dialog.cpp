@@ -14,7 +14,7 @@ namespace corvane {
 namespace {
 
 using namespace change_password_dialog_event;
-using Form = FormSpec<ChangePasswordDialogState, ChangePasswordDialogEvent>;
+using Form = FormTable<ChangePasswordDialogState, ChangePasswordDialogEvent>;
 
 QString named(const char* label) { return QCoreApplication::translate("corvane::ChangePasswordDialog", label); }
 

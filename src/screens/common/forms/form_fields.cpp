@@ -26,8 +26,8 @@ TextField* FormWidgets::field(const QString& key) const {
     return nullptr;
 }
 
-BusyButton* FormWidgets::addSubmitButton(const char* context, const SubmitSpec& spec, QWidget* parent) {
-    _submit = new BusyButton(QCoreApplication::translate(context, spec.text), spec.key, spec.progressKey, parent);
+BusyButton* FormWidgets::addSubmitButton(const char* context, const SubmitRow& row, QWidget* parent) {
+    _submit = new BusyButton(QCoreApplication::translate(context, row.text), row.key, row.progressKey, parent);
     _submit->setButtonEnabled(false);
     return _submit;
 }

@@ -10,7 +10,7 @@ QString text(NameInputError error);
 class NameInput : public ValidatedInput<NameInput, NameInputError> {
 public:
     static constexpr qsizetype maxLength = 50;
-    static constexpr RuleSpec<NameInputError> rules[] = {
+    static constexpr FieldRule<NameInputError> rules[] = {
         {NameInputError::empty, QT_TRANSLATE_NOOP("Validation", "%1 cannot be empty")},
         {NameInputError::tooLong, QT_TRANSLATE_NOOP("Validation", "%1 is too long")},
     };

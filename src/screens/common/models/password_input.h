@@ -12,7 +12,7 @@ bool breaksPasswordRule(PasswordInputError rule, const QString& value);
 
 class PasswordInput : public ValidatedInput<PasswordInput, PasswordInputError> {
 public:
-    static constexpr RuleSpec<PasswordInputError> rules[] = {
+    static constexpr FieldRule<PasswordInputError> rules[] = {
         {PasswordInputError::empty, QT_TRANSLATE_NOOP("Validation", "%1 cannot be empty")},
         {PasswordInputError::tooShort, QT_TRANSLATE_NOOP("Validation", "%1 must be at least 8 characters")},
         {PasswordInputError::tooLong, QT_TRANSLATE_NOOP("Validation", "%1 must be at most 128 characters")},

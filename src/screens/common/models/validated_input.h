@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/common/models/rule_spec.h"
+#include "screens/common/models/field_rule.h"
 
 #include <QString>
 #include <optional>

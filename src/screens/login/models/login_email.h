@@ -10,7 +10,7 @@ enum class LoginEmailValidationError { empty };
 class LoginEmail : public ValidatedInput<LoginEmail, LoginEmailValidationError> {
 public:
     // The login form's own words, so in its translation context.
-    static constexpr RuleSpec<LoginEmailValidationError> rules[] = {
+    static constexpr FieldRule<LoginEmailValidationError> rules[] = {
         {LoginEmailValidationError::empty, QT_TRANSLATE_NOOP("corvane::LoginForm", "invalid email")},
     };
 

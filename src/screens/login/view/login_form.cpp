@@ -11,7 +11,7 @@
 namespace corvane {
 namespace {
 
-using Form = FormSpec<LoginState, LoginEvent>;
+using Form = FormTable<LoginState, LoginEvent>;
 
 const Form& loginForm() {
     static const Form form{

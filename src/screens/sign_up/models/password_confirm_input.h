@@ -9,7 +9,7 @@ enum class PasswordConfirmValidationError { empty, mismatch };
 // The sign-up confirmation: not empty, and equal to the password; no strength rules.
 class PasswordConfirmInput : public ValidatedInput<PasswordConfirmInput, PasswordConfirmValidationError> {
 public:
-    static constexpr RuleSpec<PasswordConfirmValidationError> rules[] = {
+    static constexpr FieldRule<PasswordConfirmValidationError> rules[] = {
         {PasswordConfirmValidationError::empty, QT_TRANSLATE_NOOP("Validation", "Password confirm can't be empty")},
         {PasswordConfirmValidationError::mismatch, QT_TRANSLATE_NOOP("Validation", "Passwords don't match")},
     };

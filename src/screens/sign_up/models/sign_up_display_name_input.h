@@ -8,7 +8,7 @@ namespace corvane {
 class SignUpDisplayNameInput : public ValidatedInput<SignUpDisplayNameInput, SignUpDisplayNameInputError> {
 public:
     // Whether a name is in use, only the service can tell; it is checked after the others.
-    static constexpr RuleSpec<SignUpDisplayNameInputError> rules[] = {
+    static constexpr FieldRule<SignUpDisplayNameInputError> rules[] = {
         {SignUpDisplayNameInputError::empty, QT_TRANSLATE_NOOP("Validation", "Display Name cannot be empty")},
         {SignUpDisplayNameInputError::tooLong, QT_TRANSLATE_NOOP("Validation", "Display Name is too long")},
         {SignUpDisplayNameInputError::inUse, QT_TRANSLATE_NOOP("Validation", "Display Name is already in use")},

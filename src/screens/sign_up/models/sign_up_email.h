@@ -8,7 +8,7 @@ namespace corvane {
 class SignUpEmail : public ValidatedInput<SignUpEmail, SignUpEmailValidationError> {
 public:
     // Whether an address is in use, only the service can tell; it is checked after the others.
-    static constexpr RuleSpec<SignUpEmailValidationError> rules[] = {
+    static constexpr FieldRule<SignUpEmailValidationError> rules[] = {
         {SignUpEmailValidationError::empty, QT_TRANSLATE_NOOP("Validation", "Email can't be empty")},
         {SignUpEmailValidationError::invalid, QT_TRANSLATE_NOOP("Validation", "Email is invalid")},
         {SignUpEmailValidationError::inUse, QT_TRANSLATE_NOOP("Validation", "Email is already in use")},

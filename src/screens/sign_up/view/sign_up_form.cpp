@@ -12,7 +12,7 @@ namespace corvane {
 namespace {
 
 using namespace sign_up_event;
-using Form = FormSpec<SignUpState, SignUpEvent>;
+using Form = FormTable<SignUpState, SignUpEvent>;
 
 // A check that could not be made outranks the error kept from before it.
 template <typename Rules, typename Error>

@@ -8,7 +8,7 @@ enum class VerifyTokenInputError { empty };
 
 class VerifyTokenInput : public ValidatedInput<VerifyTokenInput, VerifyTokenInputError> {
 public:
-    static constexpr RuleSpec<VerifyTokenInputError> rules[] = {
+    static constexpr FieldRule<VerifyTokenInputError> rules[] = {
         {VerifyTokenInputError::empty, QT_TRANSLATE_NOOP("Validation", "Verification Token cannot be empty")},
     };
 

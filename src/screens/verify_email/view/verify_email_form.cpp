@@ -12,7 +12,7 @@ namespace corvane {
 namespace {
 
 using namespace verify_email_event;
-using Form = FormSpec<VerifyEmailState, VerifyEmailEvent>;
+using Form = FormTable<VerifyEmailState, VerifyEmailEvent>;
 
 const Form& verifyEmailForm() {
     static const Form form{

@@ -15,7 +15,7 @@ inline constexpr const char* validationContext = "Validation";
 // The text is English, marked QT_TRANSLATE_NOOP("Validation", ...) unless its list says otherwise;
 // where it holds %1, that is the field's name.
 template <typename Error>
-struct RuleSpec {
+struct FieldRule {
     Error error;
     const char* text;
 };

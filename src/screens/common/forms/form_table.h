@@ -10,7 +10,7 @@ namespace corvane {
 // translation context; translated, it is the field's caption and accessible name, and the error
 // shown under it is its accessible description.
 template <typename State, typename Event>
-struct FieldSpec {
+struct FieldRow {
     QString key;
     const char* label;
     bool secret;
@@ -27,7 +27,7 @@ struct FieldSpec {
     bool (*changedBetween)(const State& before, const State& after) = nullptr;
 };
 
-struct SubmitSpec {
+struct SubmitRow {
     // English, in the form's translation context.
     const char* text;
     QString key;
@@ -37,11 +37,11 @@ struct SubmitSpec {
 // A form as a table: its fields in the order shown and tabbed through, the field whose Enter submits,
 // and its submit button.
 template <typename State, typename Event>
-struct FormSpec {
+struct FormTable {
     const char* context;
-    std::vector<FieldSpec<State, Event>> fields;
+    std::vector<FieldRow<State, Event>> fields;
     QString submitsOnEnter;
-    SubmitSpec submit;
+    SubmitRow submit;
     Event submitted;
     bool (*submittable)(const State& state);
 };
