@@ -247,6 +247,20 @@ public:
         QTest::mouseClick(editButton(), Qt::LeftButton);
         drain();
     }
+    // An "a" added to the first name and saved through the question, the answer (the stored "Anna")
+    // held back.
+    bool saveOfAnnaHeld() {
+        server.on("PUT", profilePath,
+                  CannedResponse::json(200, R"({"id":"u1","email":"vet@x.org","displayName":"Doc","firstName":"Anna","lastName":"Lee"})").held());
+        edit();
+        QLineEdit* first = field(NameSettings::firstNameInputKey);
+        typeInto(first, QStringLiteral("a"));
+        QTest::keyClick(first, Qt::Key_Return);
+        if (!waitUntil([&] { return question() && question()->isVisible(); }))
+            return false;
+        QTest::mouseClick(question()->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::LeftButton);
+        return waitUntil([&] { return server.heldCount() == 1; });
+    }
 
     std::unique_ptr<Router> router;
     QPointer<AccountSettingsPage> page;
@@ -408,20 +422,12 @@ TEST_F(AccountSettingsFixture, AFailedSaveSaysSoAndKeepsWhatWasTyped) {
     EXPECT_EQ(puts(), 2);
 }
 
-// A running save can be neither doubled nor cancelled from the card; what is typed meanwhile was
-// not sent, so it stays in edit mode against the names now stored.
+// A running save cannot be doubled; what is typed meanwhile was not sent, so it stays in edit mode
+// against the names now stored.
 TEST_F(AccountSettingsFixture, NamesTypedDuringASaveStayToBeSavedNext) {
     signIn();
     open();
-    server.on("PUT", profilePath,
-              CannedResponse::json(200, R"({"id":"u1","email":"vet@x.org","displayName":"Doc","firstName":"Anna","lastName":"Lee"})").held());
-    edit();
-    QLineEdit* first = field(NameSettings::firstNameInputKey);
-    typeInto(first, QStringLiteral("a"));
-    QTest::keyClick(first, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return question() && question()->isVisible(); }));
-    QTest::mouseClick(question()->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    ASSERT_TRUE(saveOfAnnaHeld());
     EXPECT_TRUE(page->findChild<QWidget*>(NameSettings::savingIndicatorKey)->isVisible());
 
     QLineEdit* last = field(NameSettings::lastNameInputKey);
@@ -448,18 +454,10 @@ TEST_F(AccountSettingsFixture, NamesTypedDuringASaveStayToBeSavedNext) {
 TEST_F(AccountSettingsFixture, ACancelDuringASaveLeavesEditModeAtOnceAndTheAnswerStillFollows) {
     signIn();
     open();
-    server.on("PUT", profilePath,
-              CannedResponse::json(200, R"({"id":"u1","email":"vet@x.org","displayName":"Doc","firstName":"Anna","lastName":"Lee"})").held());
-    edit();
-    QLineEdit* first = field(NameSettings::firstNameInputKey);
-    typeInto(first, QStringLiteral("a"));
-    QTest::keyClick(first, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return question() && question()->isVisible(); }));
-    QTest::mouseClick(question()->findChild<QPushButton*>(ConfirmDialog::confirmButtonKey), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    ASSERT_TRUE(saveOfAnnaHeld());
     EXPECT_TRUE(page->findChild<QPushButton*>(NameSettings::cancelButtonKey)->isEnabled());
 
-    QTest::keyClick(first, Qt::Key_Escape);
+    QTest::keyClick(field(NameSettings::firstNameInputKey), Qt::Key_Escape);
     drain();
     ASSERT_TRUE(std::holds_alternative<Initial>(bloc().state())) << "the cancel waited for the save";
     EXPECT_EQ(userOf(bloc().state()), named);
