@@ -19,8 +19,6 @@ const std::array<FieldRule<ConfirmPasswordError>, 1 + std::size(PasswordInput::r
     withPasswordRules({ConfirmPasswordInputError::notEqual,
                        QT_TRANSLATE_NOOP("Validation", "Confirm Password does not match with the new password")});
 
-QString text(ConfirmPasswordInputError) { return QStringLiteral("notEqual"); }
-
 bool ConfirmPasswordInput::breaks(const ConfirmPasswordError& rule, const QString& value) const {
     return std::visit(Overloaded{[&](ConfirmPasswordInputError) { return value != _password; },
                                  [&](PasswordInputError passwordRule) { return breaksPasswordRule(passwordRule, value); }},

@@ -11,7 +11,6 @@ enum class ConfirmPasswordInputError { notEqual };
 // A confirmation error is either a password rule or the mismatch.
 using ConfirmPasswordError = std::variant<PasswordInputError, ConfirmPasswordInputError>;
 
-QString text(ConfirmPasswordInputError error);
 // What its rules call the field, in the Validation context, whatever the form's label.
 inline constexpr const char* confirmPasswordName = QT_TRANSLATE_NOOP("Validation", "Confirm Password");
 

@@ -5,7 +5,6 @@
 namespace corvane {
 
 enum class NameInputError { empty, tooLong };
-QString text(NameInputError error);
 
 class NameInput : public ValidatedInput<NameInput, NameInputError> {
 public:
